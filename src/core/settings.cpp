@@ -1,0 +1,86 @@
+#include "core/settings.h"
+
+#include <cstdlib>
+
+namespace mb {
+
+namespace {
+
+std::optional<std::filesystem::path> Env(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || *v == '\0') return std::nullopt;
+  return std::filesystem::path(v);
+}
+
+std::filesystem::path Home() {
+  if (auto h = Env("HOME")) return *h;
+  return std::filesystem::current_path();
+}
+
+}  // namespace
+
+std::filesystem::path ConfigDirectory() {
+  if (auto d = Env("MIRABOOK_CONFIG_DIR")) return *d;
+  if (auto x = Env("XDG_CONFIG_HOME")) return *x / "Mirabook";
+  return Home() / ".config" / "Mirabook";
+}
+
+std::filesystem::path DefaultDataRoot() { return Home() / "Mirabook" / "qxadata"; }
+
+std::filesystem::path ResolveDataRoot(const std::optional<std::filesystem::path>& commandLine,
+                                      const std::filesystem::path& configDir) {
+  if (commandLine && !commandLine->empty()) return *commandLine;
+  if (auto e = Env("MIRABOOK_DATA_ROOT")) return *e;
+  IniFile qxdata(configDir / "qxdata.ini");
+  const std::string stored = qxdata.ReadString("DatabaseRoot", "qxadata");
+  if (!stored.empty()) return std::filesystem::path(stored);
+  return DefaultDataRoot();
+}
+
+std::filesystem::path TempDirectory() {
+  if (auto t = Env("TMPDIR")) return *t;
+  std::error_code ec;
+  auto p = std::filesystem::temp_directory_path(ec);
+  return ec ? std::filesystem::path("/tmp") : p;
+}
+
+Registry::Registry(const std::filesystem::path& configDir) : ini_(configDir / "registry.ini") {}
+
+std::string Registry::SectionName(std::string_view key, std::string_view section) {
+  return std::string(key) + "\\" + std::string(section);
+}
+
+std::string Registry::ReadString(std::string_view key, std::string_view section,
+                                 std::string_view name, std::string_view def) {
+  ini_.Reload();
+  return ini_.ReadString(SectionName(key, section), name, def);
+}
+
+int64_t Registry::ReadInteger(std::string_view key, std::string_view section,
+                              std::string_view name, int64_t def) {
+  ini_.Reload();
+  return ini_.ReadInteger(SectionName(key, section), name, def);
+}
+
+bool Registry::ReadBool(std::string_view key, std::string_view section, std::string_view name,
+                        bool def) {
+  ini_.Reload();
+  return ini_.ReadBool(SectionName(key, section), name, def);
+}
+
+void Registry::WriteString(std::string_view key, std::string_view section, std::string_view name,
+                           std::string_view value) {
+  ini_.WriteString(SectionName(key, section), name, value);
+}
+
+void Registry::WriteInteger(std::string_view key, std::string_view section,
+                            std::string_view name, int64_t value) {
+  ini_.WriteInteger(SectionName(key, section), name, value);
+}
+
+void Registry::WriteBool(std::string_view key, std::string_view section, std::string_view name,
+                         bool value) {
+  ini_.WriteBool(SectionName(key, section), name, value);
+}
+
+}  // namespace mb
