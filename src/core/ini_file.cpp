@@ -14,12 +14,13 @@ namespace mb {
 
 namespace {
 
-// Holds an advisory lock on "<file>.lock" for a read-modify-write of the file.
+// Holds an advisory lock on the file's directory for a read-modify-write of the file (the
+// file itself is replaced by a rename, so it cannot carry the lock).
 class FileLock {
  public:
   explicit FileLock(const std::filesystem::path& file) {
-    const std::string lockPath = file.string() + ".lock";
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
+    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ >= 0) ::flock(fd_, LOCK_EX);
   }
   ~FileLock() {
