@@ -174,7 +174,4 @@ class CommandTable {
 Date ParseDateArg(const std::string& option, const std::string& text);
 int64_t ParseIntArg(const std::string& option, const std::string& text);
 
-// Each command group registers itself here.
-void RegisterCompanyCommands(CommandTable& table);
-
 }  // namespace mb::cli

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/commands.h"
 #include "core/format.h"
 
 namespace {
@@ -34,7 +35,7 @@ void PrintUsage(const CommandTable& table, std::FILE* out) {
 
 int main(int argc, char** argv) {
   CommandTable table;
-  RegisterCompanyCommands(table);
+  RegisterAllCommands(table);
 
   GlobalOptions global;
   std::vector<std::string> rest;

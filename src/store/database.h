@@ -47,6 +47,10 @@ class StoreError : public Error {
  public:
   explicit StoreError(const std::string& m, int code = 0) : Error(m), code_(code) {}
   int Code() const { return code_; }
+  // A key or constraint violation (a duplicate in a unique index, a too-wide text).
+  bool IsConstraint() const { return (code_ & 0xff) == 19; }
+  // The database stayed locked by another program.
+  bool IsBusy() const { return (code_ & 0xff) == 5 || (code_ & 0xff) == 6; }
 
  private:
   int code_;

@@ -1,7 +1,5 @@
 #include "store/key_counters.h"
 
-#include <sqlite3.h>
-
 #include "core/format.h"
 #include "store/schema.h"
 
@@ -64,8 +62,7 @@ int64_t KeyCounters::Take(std::string_view name, int64_t start, Mode mode, int64
       w.Commit();
       return result;
     } catch (const StoreError& e) {
-      const int base = e.Code() & 0xff;
-      if (base != SQLITE_BUSY && base != SQLITE_LOCKED) throw;
+      if (!e.IsBusy()) throw;
     }
   }
   return 0;
