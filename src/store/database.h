@@ -39,6 +39,10 @@ class Table;
 
 using Params = std::vector<std::pair<std::string, Value>>;
 
+// Double-quotes an identifier for SQL. Only for names from our own code (tables, fields);
+// outside values always go in as bound parameters.
+std::string QuoteIdent(std::string_view name);
+
 inline constexpr std::string_view kBooksFile = "books.sqlite";
 inline constexpr std::string_view kSystemFile = "system.sqlite";
 

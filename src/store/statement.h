@@ -60,7 +60,5 @@ bool FieldTypeFromDecl(std::string_view decl, FieldType& type, int& size);
 std::string DeclForField(const FieldDef& f);
 // Converts a stored value to a field type.
 Value FromStored(const Value& raw, FieldType type);
-// Double-quotes an identifier for SQL (names come from our code, never from input).
-std::string QuoteIdent(std::string_view name);
 
 }  // namespace mb::store
