@@ -202,3 +202,26 @@ TEST(CreateCompany, RefusalsWriteNothing) {
 
 }  // namespace
 }  // namespace mb::company
+
+#include "company/lock_down_manager.h"
+
+namespace mb::company {
+namespace {
+
+TEST(LockDownManager, LocksLiveInTheVersionFile) {
+  test::CompanyFixture f;
+  f.Create();
+  TLockDownManager locks(f.Services().CompanyDirectory());
+  EXPECT_FALSE(locks.IsLockedDown(909999996));
+  EXPECT_TRUE(locks.LockDown(909999996));
+  EXPECT_TRUE(TLockDownManager(f.Services().CompanyDirectory()).IsLockedDown(909999996));
+  EXPECT_EQ(f.Services().VersionFile().ReadString("LockedDownAccounts", "909999996"), "1");
+  // Without a version file nothing is written.
+  test::TempDir bare;
+  TLockDownManager none(bare.Path());
+  EXPECT_FALSE(none.LockDown(1));
+  EXPECT_FALSE(std::filesystem::exists(bare / "qxavc.vcf"));
+}
+
+}  // namespace
+}  // namespace mb::company
