@@ -143,20 +143,22 @@ ReportDefinition ChartOfAccountsLayout() {
   def.name = "Chart of Accounts";
   def.page = PageSetup::Letter();
   const FontSpec body = BodyFont(), bold = HeadingFont();
-  const char* kBalanceMask = "#,0.00;(#,0.00); ";
+  const char* kBalanceMask = "#,0.00;(#,0.00);";  // zero prints nothing
 
   ColumnSet cols(0, 2);
   cols.Add({"Account Number", "AccountNumber", 30})
-      .Add({"Account Name", "AccountName", 62})
+      .Add({"Account Name", "AccountName", 59})
       .Add({"Class", "ClassName", 26})
       .Add({"Register", "Register", 22})
       .Add({"Status", "IsInActive", 14, Align::Left, "Inactive;"})
-      .Add({"Beginning Balance", "BeginningBalance", 28, Align::Right, kBalanceMask});
+      .Add({"Beginning Balance", "BeginningBalance", 31, Align::Right, kBalanceMask});
 
   def.title = CompanyTitleBand(def.page, def.name);
   def.columnHeader = cols.HeaderBand(bold, 6);
   def.detail = cols.DetailBand(body, 4.5);
   def.exportColumns = cols.ExportColumns();
+  for (ExportColumn& c : def.exportColumns)
+    if (c.field == "IsInActive") c.format = "Inactive;";
 
   GroupDef fund;
   fund.name = "Fund";
