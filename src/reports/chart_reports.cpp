@@ -274,13 +274,13 @@ ReportDefinition SegmentListLayout() {
   const FontSpec body = BodyFont(), bold = HeadingFont();
 
   ColumnSet cols(0, 2);
-  cols.Add({"Number", "Number", 20})
-      .Add({"Name", "Name", 52})
-      .Add({"Short Name", "ShortName", 28})
+  cols.Add({"Number", "Number", 16})
+      .Add({"Name", "Name", 48})
+      .Add({"Short Name", "ShortName", 30})
       .Add({"Class", "ClassName", 26})
       .Add({"Register", "Register", 22})
       .Add({"Type", "ReceivableType", 9, Align::Center})
-      .Add({"Object Code", "ObjectCode", 20});
+      .Add({"Object Code", "ObjectCode", 24});
 
   def.title = CompanyTitleBand(def.page, def.name);
   def.columnHeader = cols.HeaderBand(bold, 6);

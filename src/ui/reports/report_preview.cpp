@@ -87,6 +87,8 @@ ReportPreview::ReportPreview(std::shared_ptr<const reports::Report> report, Prom
   scroll_ = new QScrollArea(this);
   scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   scroll_->setBackgroundRole(QPalette::Dark);
+  // A page is nearly always taller than the view: keeping the bar lets page width stay put.
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   pageView_ = new QLabel;
   pageView_->setAlignment(Qt::AlignCenter);
   pageView_->setContentsMargins(kPageMarginPx, kPageMarginPx, kPageMarginPx, kPageMarginPx);
