@@ -1,11 +1,12 @@
 #include "render/report_painter.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
+#include <QFontMetricsF>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -18,16 +19,9 @@ namespace {
 
 constexpr double kPdfDpi = 1200;
 
-Qt::Alignment HorizontalOf(reports::Align a) {
-  switch (a) {
-    case reports::Align::Center: return Qt::AlignHCenter;
-    case reports::Align::Right: return Qt::AlignRight;
-    default: return Qt::AlignLeft;
-  }
-}
+}  // namespace
 
-// The paper of a report for Qt: sizes are given upright with the orientation apart.
-QPageLayout PaperOf(const reports::LaidOutReport& r) {
+QPageLayout PaperLayout(const reports::LaidOutReport& r) {
   const bool landscape = r.widthMm > r.heightMm;
   const QSizeF upright = landscape ? QSizeF(r.heightMm, r.widthMm) : QSizeF(r.widthMm, r.heightMm);
   return QPageLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
@@ -35,14 +29,13 @@ QPageLayout PaperOf(const reports::LaidOutReport& r) {
                      QPageLayout::Millimeter);
 }
 
-}  // namespace
-
 void PaintPage(QPainter& painter, const reports::LaidOutPage& page, double pxPerMm) {
   const double dpi = painter.device()->logicalDpiY();
   // Font point sizes are relative to the device's own resolution.
   const double pointScale = pxPerMm * 25.4 / dpi;
   const double pxPerPt = pxPerMm * 25.4 / 72.0;
   const reports::FontSpec* current = nullptr;
+  std::optional<QFontMetricsF> metrics;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -53,11 +46,18 @@ void PaintPage(QPainter& painter, const reports::LaidOutPage& page, double pxPer
       case reports::ItemKind::Text: {
         if (!current || !(*current == item.font)) {
           painter.setFont(ReportFont(item.font, item.font.sizePt * pointScale));
+          metrics.emplace(painter.font(), painter.device());
           current = &item.font;
         }
         painter.setPen(Qt::black);
-        painter.drawText(r, Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip | HorizontalOf(item.align),
-                         QString::fromStdString(item.text));
+        // Text is placed by its baseline: one line, already cut to fit by the layout.
+        const QString text = QString::fromStdString(item.text);
+        double x = r.left();
+        if (item.align != reports::Align::Left) {
+          const double w = metrics->horizontalAdvance(text);
+          x = item.align == reports::Align::Right ? r.right() - w : r.left() + (r.width() - w) / 2;
+        }
+        painter.drawText(QPointF(x, r.top() + metrics->ascent()), text);
         break;
       }
       case reports::ItemKind::Line:
@@ -95,7 +95,7 @@ void WritePdf(const reports::LaidOutReport& report, const std::filesystem::path&
   {
     QPdfWriter writer(tempName);
     writer.setResolution(static_cast<int>(kPdfDpi));
-    writer.setPageLayout(PaperOf(report));
+    writer.setPageLayout(PaperLayout(report));
     writer.setTitle(QString::fromStdString(report.name));
     writer.setCreator(QStringLiteral("Mirabook"));
     QPainter painter;
@@ -114,26 +114,6 @@ void WritePdf(const reports::LaidOutReport& report, const std::filesystem::path&
   }
   std::filesystem::remove(temp, ec);
   throw Error("Cannot write the PDF file " + file.string());
-}
-
-bool PrintPages(const reports::LaidOutReport& report, QPrinter& printer) {
-  printer.setFullPage(true);
-  printer.setPageLayout(PaperOf(report));
-  printer.setDocName(QString::fromStdString(report.name));
-  const int count = static_cast<int>(report.pages.size());
-  int from = 1, to = count;
-  if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-    from = std::max(1, printer.fromPage());
-    to = std::min(count, printer.toPage() > 0 ? printer.toPage() : count);
-  }
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
-  const double pxPerMm = printer.resolution() / 25.4;
-  for (int n = from; n <= to; ++n) {
-    if (n > from) printer.newPage();
-    PaintPage(painter, report.pages[n - 1], pxPerMm);
-  }
-  return painter.end();
 }
 
 }  // namespace mb::render

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPageLayout>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +14,9 @@ class QPainter;
 class QPrinter;
 
 namespace mb::render {
+
+// The report's paper for Qt, without margins: sizes upright, the orientation apart.
+QPageLayout PaperLayout(const reports::LaidOutReport& report);
 
 // Paints one page with the painter's origin at the paper's top left corner, at pxPerMm
 // device pixels per millimetre.
