@@ -163,6 +163,8 @@ struct PageSetup {
   double PrintableHeight() const { return heightMm - topMm - bottomMm; }
 };
 
+struct LaidOutPage;
+
 // A column of the CSV export.
 struct ExportColumn {
   ExportColumn() = default;
@@ -188,6 +190,10 @@ struct ReportDefinition {
   bool pageHeaderOnFirstPage = true;
   // Columns of the CSV export; ColumnSet fills them.
   std::vector<ExportColumn> exportColumns;
+  // Called for each page once every page is laid out (page bands included), for rules that
+  // depend on where the page breaks fell: it may remove or change the page's items. Each
+  // item names the row it printed for.
+  std::function<void(LaidOutPage& page, int pageCount)> pageFinished;
 
   GroupDef& AddGroup(GroupDef g) {
     groups.push_back(std::move(g));

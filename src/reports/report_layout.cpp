@@ -137,6 +137,8 @@ class Paginator {
     for (size_t i = 0; i < body_.size(); ++i) PlaceBody(i);
     AddPageBands();
     ResolvePageNumbers();
+    if (def_.pageFinished)
+      for (LaidOutPage& page : out_.pages) def_.pageFinished(page, static_cast<int>(out_.pages.size()));
     ApplyOffset();
     return std::move(out_);
   }

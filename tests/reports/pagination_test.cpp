@@ -211,6 +211,53 @@ TEST(Pagination, GroupsOnNewPagesAndSuppressedDetail) {
   EXPECT_TRUE(checked);
 }
 
+// A total shown on every line, then kept only where the page ends a group's part or the
+// group ends: what a page hook can do once the page breaks are known.
+TEST(Pagination, PagesGoThroughTheHookOnceTheBreaksAreKnown) {
+  auto table = ThreeLevelRows();
+  ReportDefinition def = ThreeLevelLayout();
+  Element running;
+  running.kind = ElementKind::RunningSum;
+  running.name = "running";
+  running.text = "Amount";
+  running.rect = {60, 0, 30, 4};
+  running.scope = 2;
+  def.detail.Add(running);
+  int calls = 0;
+  def.pageFinished = [&](LaidOutPage& page, int pageCount) {
+    ++calls;
+    EXPECT_GE(pageCount, page.number);
+    std::vector<PlacedItem> kept;
+    for (size_t i = 0; i < page.items.size(); ++i) {
+      const PlacedItem& item = page.items[i];
+      if (item.name == "running") {
+        bool laterOnPage = false;
+        for (size_t j = i + 1; j < page.items.size(); ++j)
+          if (page.items[j].name == "running" && page.items[j].row == item.row + 1 &&
+              table->ValueAt(item.row + 1, 2) == table->ValueAt(item.row, 2))
+            laterOnPage = true;
+        if (laterOnPage) continue;
+      }
+      kept.push_back(item);
+    }
+    page.items = std::move(kept);
+  };
+  Report report(def, table);
+  const LaidOutReport out = Paginate(report, FixedMetrics());
+  EXPECT_EQ(calls, static_cast<int>(out.pages.size()));
+  int shown = 0, splits = 0;
+  for (const LaidOutPage& p : out.pages)
+    for (const PlacedItem* r : ItemsNamed(p, "running")) {
+      ++shown;
+      const bool groupEnds = r->row + 1 == table->RecordCount() ||
+                             !(table->ValueAt(r->row + 1, 2) == table->ValueAt(r->row, 2)) ||
+                             !(table->ValueAt(r->row + 1, 1) == table->ValueAt(r->row, 1));
+      if (!groupEnds) ++splits;  // the page broke inside the group
+    }
+  EXPECT_EQ(shown - splits, 36);  // one per account group
+  EXPECT_GT(splits, 0);
+}
+
 TEST(Pagination, FormsArePlacedInMillimetresWithTheAlignmentOffset) {
   auto table = MakeTable({{"Payee", FieldType::Text, 40}, {"Amount", FieldType::Money},
                           {"Stub", FieldType::Memo}},
