@@ -35,7 +35,8 @@ std::shared_ptr<store::MemTable> Rows(int count) {
     t->AppendRecord({Value("0" + std::to_string(1 + account / 50)),
                      Value("Department " + std::to_string(1 + account / 10 % 5)),
                      Value(std::to_string(6000 + account % 10 * 10) + " Program Supplies"),
-                     Value(Date::Ymd(2026, 1, 1).AddDays(i % 365)), Value("R" + std::to_string(100000 + i)),
+                     Value(Date::Ymd(2026, 1, 1).AddDays(i % 365)),
+                     Value("R" + std::to_string(100000 + i)),
                      Value("Office supplies for the programme, invoice " + std::to_string(i)),
                      Value(Money::FromCents((i * 7919) % 250000 - 50000))});
   }

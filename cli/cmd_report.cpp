@@ -43,14 +43,16 @@ using Builder = std::shared_ptr<reports::Report> (*)(company::CompanyServices&);
 int RunReport(Session& s, const std::vector<std::string>& argv, const std::string& name,
               Builder build) {
   std::vector<std::string> expanded;
+  expanded.reserve(argv.size());
   for (const std::string& a : argv) expanded.push_back(a == "-o" ? "--output" : a);
   Args args;
   args.Option("format", "text|csv|pdf", "output format (default: from the file name, else text)")
       .Option("output", "FILE", "write to FILE (-o FILE; '-' or none: standard output)");
   args.Parse(expanded);
   if (args.HelpAsked()) {
-    std::printf("Usage: mirabook-cli [--company SUBDIR] report %s [--format text|csv|pdf] [-o FILE]\n%s",
-                name.c_str(), args.Help().c_str());
+    std::printf(
+        "Usage: mirabook-cli [--company SUBDIR] report %s [--format text|csv|pdf] [-o FILE]\n%s",
+        name.c_str(), args.Help().c_str());
     return 0;
   }
   const std::string output = args.GetOr("output", "-");
@@ -71,7 +73,8 @@ int RunReport(Session& s, const std::vector<std::string>& argv, const std::strin
     }
     case ReportFormat::Text:
     case ReportFormat::Csv: {
-      const auto kind = format == ReportFormat::Text ? reports::ExportKind::Text : reports::ExportKind::Csv;
+      const auto kind =
+          format == ReportFormat::Text ? reports::ExportKind::Text : reports::ExportKind::Csv;
       if (output == "-") {
         if (kind == reports::ExportKind::Text) {
           reports::WriteTextExport(*report, std::cout);

@@ -1,5 +1,7 @@
 #include "render/qt_text_measurer.h"
 
+#include <cmath>
+
 #include "render/report_fonts.h"
 
 namespace mb::render {
@@ -11,7 +13,7 @@ constexpr double kPxPerMm = kReferenceDpi / 25.4;
 
 QtTextMeasurer::QtTextMeasurer() : device_(1, 1, QImage::Format_ARGB32) {
   EnsureReportFonts();
-  const int dotsPerMeter = static_cast<int>(kReferenceDpi / 0.0254 + 0.5);
+  const int dotsPerMeter = static_cast<int>(std::lround(kReferenceDpi / 0.0254));
   device_.setDotsPerMeterX(dotsPerMeter);
   device_.setDotsPerMeterY(dotsPerMeter);
 }
@@ -19,12 +21,14 @@ QtTextMeasurer::QtTextMeasurer() : device_(1, 1, QImage::Format_ARGB32) {
 const QFontMetricsF& QtTextMeasurer::Metrics(const reports::FontSpec& font) const {
   for (const auto& [spec, m] : metrics_)
     if (spec == font) return *m;
-  metrics_.emplace_back(font, std::make_unique<QFontMetricsF>(ReportFont(font, font.sizePt), &device_));
+  metrics_.emplace_back(font,
+                        std::make_unique<QFontMetricsF>(ReportFont(font, font.sizePt), &device_));
   return *metrics_.back().second;
 }
 
 double QtTextMeasurer::WidthMm(std::string_view text, const reports::FontSpec& font) const {
-  return Metrics(font).horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))) /
+  return Metrics(font).horizontalAdvance(
+             QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))) /
          kPxPerMm;
 }
 

@@ -24,8 +24,11 @@ QStringList FontFolders() {
   QStringList dirs;
   if (const char* dir = std::getenv("MIRABOOK_FONT_DIR")) dirs << QString::fromLocal8Bit(dir);
   if (QCoreApplication::instance()) dirs << QCoreApplication::applicationDirPath() + "/fonts";
-  dirs << "/usr/share/fonts/truetype/dejavu" << "/usr/share/fonts/dejavu"
-       << "/usr/share/fonts/TTF" << "/usr/local/share/fonts" << "/Library/Fonts";
+  dirs << "/usr/share/fonts/truetype/dejavu"
+       << "/usr/share/fonts/dejavu"
+       << "/usr/share/fonts/TTF"
+       << "/usr/local/share/fonts"
+       << "/Library/Fonts";
   return dirs;
 }
 
@@ -50,8 +53,9 @@ void Register() {
   }
   const QStringList families = QFontDatabase::families();
   if (families.isEmpty())
-    throw Error("No fonts are available to print reports. Install the DejaVu fonts "
-                "(fonts-dejavu-core).");
+    throw Error(
+        "No fonts are available to print reports. Install the DejaVu fonts "
+        "(fonts-dejavu-core).");
   fallbackFamily = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
   if (!QFontDatabase::hasFamily(fallbackFamily)) fallbackFamily = families.front();
 }

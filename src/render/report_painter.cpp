@@ -1,11 +1,12 @@
 #include "render/report_painter.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QFontMetricsF>
 
+#include <cmath>
 #include <optional>
 
 #include <unistd.h>
@@ -25,8 +26,8 @@ QPageLayout PaperLayout(const reports::LaidOutReport& r) {
   const bool landscape = r.widthMm > r.heightMm;
   const QSizeF upright = landscape ? QSizeF(r.heightMm, r.widthMm) : QSizeF(r.widthMm, r.heightMm);
   return QPageLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                     QPageLayout::Millimeter);
+                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 void PaintPage(QPainter& painter, const reports::LaidOutPage& page, double pxPerMm) {
@@ -75,8 +76,8 @@ void PaintPage(QPainter& painter, const reports::LaidOutPage& page, double pxPer
 }
 
 QImage RenderPageImage(const reports::LaidOutReport& report, int pageIndex, double pxPerMm) {
-  const int w = std::max(1, static_cast<int>(report.widthMm * pxPerMm + 0.5));
-  const int h = std::max(1, static_cast<int>(report.heightMm * pxPerMm + 0.5));
+  const int w = std::max(1, static_cast<int>(std::lround(report.widthMm * pxPerMm)));
+  const int h = std::max(1, static_cast<int>(std::lround(report.heightMm * pxPerMm)));
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   if (pageIndex < 0 || pageIndex >= static_cast<int>(report.pages.size())) return image;

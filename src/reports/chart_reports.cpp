@@ -35,21 +35,31 @@ std::string ObjectCodeClassCaption(const accounts::StaticAccountDefinitions& def
 
 std::string RegisterName(int controlsJournal) {
   switch (controlsJournal) {
-    case 1: return "Bank";
-    case 2: return "Receivable";
-    case 3: return "Payable";
-    case 4: return "In Kind Transfer";
-    default: return {};
+    case 1:
+      return "Bank";
+    case 2:
+      return "Receivable";
+    case 3:
+      return "Payable";
+    case 4:
+      return "In Kind Transfer";
+    default:
+      return {};
   }
 }
 
 std::string ReceivableTypeLetter(int64_t type) {
   switch (type) {
-    case 1: return "R";
-    case 2: return "E";
-    case 3: return "C";
-    case 4: return "M";
-    default: return {};
+    case 1:
+      return "R";
+    case 2:
+      return "E";
+    case 3:
+      return "C";
+    case 4:
+      return "M";
+    default:
+      return {};
   }
 }
 
@@ -91,24 +101,25 @@ std::shared_ptr<store::MemTable> SegmentTable() {
 
 }  // namespace
 
-std::shared_ptr<store::MemTable> ChartOfAccountsRows(store::Database& books,
-                                                     const accounts::StaticAccountDefinitions& defs) {
+std::shared_ptr<store::MemTable> ChartOfAccountsRows(
+    store::Database& books, const accounts::StaticAccountDefinitions& defs) {
   auto t = ChartTable();
   if (!books.TableExists(schema::kCoa)) return t;
 
   accounts::SegmentLookup segments;
   segments.Load(books);
   const auto& levels = defs.SegmentDefs();
-  store::Query q(books,
-                 "SELECT \"KAccountNumber\", \"Fund\", \"Cost Center 1\", \"Cost Center 2\", "
-                 "\"Cost Center 3\", \"Object Code\", \"Sub Account\", \"Beginning Balance\", "
-                 "\"IsInActive\" FROM \"qxCOAInfo_V1\" ORDER BY \"AccountNumber\", \"KAccountNumber\"");
+  store::Query q(
+      books,
+      "SELECT \"KAccountNumber\", \"Fund\", \"Cost Center 1\", \"Cost Center 2\", "
+      "\"Cost Center 3\", \"Object Code\", \"Sub Account\", \"Beginning Balance\", "
+      "\"IsInActive\" FROM \"qxCOAInfo_V1\" ORDER BY \"AccountNumber\", \"KAccountNumber\"");
   q.Open();
   for (; !q.Eof(); q.Next()) {
     const int64_t handle = q.FieldByName("KAccountNumber").AsInteger();
     accounts::AccountSegments a;
-    const char* columns[6] = {"Fund", "Cost Center 1", "Cost Center 2", "Cost Center 3",
-                              "Object Code", "Sub Account"};
+    const char* columns[6] = {"Fund",          "Cost Center 1", "Cost Center 2",
+                              "Cost Center 3", "Object Code",   "Sub Account"};
     for (int i = 0; i < 6; ++i) {
       const Value v = q.FieldByName(columns[i]).Get();
       a.handles[i] = v.IsEmpty() ? -1 : v.AsInteger();
@@ -117,7 +128,8 @@ std::shared_ptr<store::MemTable> ChartOfAccountsRows(store::Database& books,
     const int64_t objectCode = accounts::SegmentNumberOf(a.ObjectCode(), segments, defs);
     const int systemType = accounts::system_accounts::TypeOf(handle);
     int controls = 0;
-    if (const accounts::SegmentRow* oc = segments.Find(a.ObjectCode())) controls = oc->controlsJournal;
+    if (const accounts::SegmentRow* oc = segments.Find(a.ObjectCode()))
+      controls = oc->controlsJournal;
     if (systemType == accounts::system_accounts::kUndepositedFunds) controls = 1;
 
     t->Append();
@@ -171,18 +183,20 @@ ReportDefinition ChartOfAccountsLayout() {
   fund.footer.height = 9;
   fund.footer.Add(cols.RuleOver("BeginningBalance", "BeginningBalance", 0.8));
   fund.footer.Add(ComputedAt(
-      [](const RowContext& c) { return "Total for Fund " + c.Text("FundNumber") + " " + c.Text("FundName"); },
+      [](const RowContext& c) {
+        return "Total for Fund " + c.Text("FundNumber") + " " + c.Text("FundName");
+      },
       cols.Cell("AccountName", 1.5, 4.5), bold));
-  fund.footer.Add(CountAt(cols.Cell("ClassName", 1.5, 4.5), "0\" accounts\"", kBandScope, bold,
-                          Align::Left));
+  fund.footer.Add(
+      CountAt(cols.Cell("ClassName", 1.5, 4.5), "0\" accounts\"", kBandScope, bold, Align::Left));
   fund.footer.Add(cols.SumUnder("BeginningBalance", 1.5, 4.5, bold, "$,0.00;($,0.00)"));
   def.AddGroup(std::move(fund));
 
   def.summary.height = 12;
   def.summary.Add(cols.RuleOver("BeginningBalance", "BeginningBalance", 2, 1));
   def.summary.Add(TextAt("Total for all funds", cols.Cell("AccountName", 3.5, 5), bold));
-  def.summary.Add(CountAt(cols.Cell("ClassName", 3.5, 5), "0\" accounts\"", kReportScope, bold,
-                          Align::Left));
+  def.summary.Add(
+      CountAt(cols.Cell("ClassName", 3.5, 5), "0\" accounts\"", kReportScope, bold, Align::Left));
   def.summary.Add(cols.SumUnder("BeginningBalance", 3.5, 5, bold, "$,0.00;($,0.00)", kReportScope));
   def.pageFooter = StandardPageFooter(def.page);
   return def;
@@ -246,7 +260,8 @@ std::shared_ptr<store::MemTable> SegmentListRows(store::Database& books,
           if (it != receivableTypes.end()) recType = ReceivableTypeLetter(it->second);
         }
       } else if (level == accounts::kSubAccountLevel) {
-        if (const accounts::SegmentRow* oc = segments.Find(q.FieldByName("FKey_Parent").AsInteger()))
+        if (const accounts::SegmentRow* oc =
+                segments.Find(q.FieldByName("FKey_Parent").AsInteger()))
           parent = objectLevel.Format(oc->number);
       }
       add(level, number, q.FieldByName("Name").AsString(), q.FieldByName("Short Name").AsString(),
@@ -292,7 +307,8 @@ ReportDefinition SegmentListLayout() {
   level.name = "Level";
   level.keyFields = {"Level"};
   level.header.height = 7;
-  level.header.Add(FieldAt("LevelName", {0, 1.5, 100, 5}, {}, Align::Left, FontSpec{"Sans", 9.5, true}));
+  level.header.Add(
+      FieldAt("LevelName", {0, 1.5, 100, 5}, {}, Align::Left, FontSpec{"Sans", 9.5, true}));
   level.footer.height = 3;
   def.AddGroup(std::move(level));
   def.pageFooter = StandardPageFooter(def.page);

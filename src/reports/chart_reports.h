@@ -36,8 +36,8 @@ std::string ReceivableTypeLetter(int64_t type);
 // One row per account, sorted by account number: KAccountNumber, AccountNumber (shown
 // form), AccountName, FundNumber, FundName, ClassName, Register, IsInActive,
 // BeginningBalance.
-std::shared_ptr<store::MemTable> ChartOfAccountsRows(store::Database& books,
-                                                     const accounts::StaticAccountDefinitions& defs);
+std::shared_ptr<store::MemTable> ChartOfAccountsRows(
+    store::Database& books, const accounts::StaticAccountDefinitions& defs);
 // One row per segment value and system object code, sorted by level, number and object
 // code: Level, LevelName, Number (masked), NumberValue, Name, ShortName, ClassName,
 // Register, ReceivableType, ObjectCode (the parent object code of a sub account).

@@ -8,7 +8,8 @@ namespace mb::reports {
 TableSource::TableSource(std::shared_ptr<store::MemTable> table) : table_(std::move(table)) {
   if (!table_) throw Error("A report needs its data table");
   if (!table_->Active()) table_->Open();
-  for (int i = 0; i < table_->FieldCount(); ++i) index_.emplace(ToLower(table_->FieldAt(i).Name()), i);
+  for (int i = 0; i < table_->FieldCount(); ++i)
+    index_.emplace(ToLower(table_->FieldAt(i).Name()), i);
 }
 
 int TableSource::FieldIndex(std::string_view name) const {

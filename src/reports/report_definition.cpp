@@ -126,7 +126,7 @@ RectMm ColumnSet::Cell(std::string_view column, double topMm, double heightMm) c
   return {lefts_[i], topMm, c.widthMm, heightMm};
 }
 
-Band ColumnSet::HeaderBand(FontSpec font, double heightMm, bool ruleBelow) const {
+Band ColumnSet::HeaderBand(const FontSpec& font, double heightMm, bool ruleBelow) const {
   Band b;
   b.height = heightMm;
   for (size_t i = 0; i < columns_.size(); ++i) {
@@ -140,7 +140,7 @@ Band ColumnSet::HeaderBand(FontSpec font, double heightMm, bool ruleBelow) const
   return b;
 }
 
-Band ColumnSet::DetailBand(FontSpec font, double heightMm) const {
+Band ColumnSet::DetailBand(const FontSpec& font, double heightMm) const {
   Band b;
   b.height = heightMm;
   for (size_t i = 0; i < columns_.size(); ++i) {
@@ -154,8 +154,8 @@ Band ColumnSet::DetailBand(FontSpec font, double heightMm) const {
   return b;
 }
 
-Element ColumnSet::SumUnder(std::string_view column, double topMm, double heightMm,
-                            FontSpec font, std::string format, int scope) const {
+Element ColumnSet::SumUnder(std::string_view column, double topMm, double heightMm, FontSpec font,
+                            std::string format, int scope) const {
   size_t i = 0;
   const Column& c = Find(column, &i);
   if (c.field.empty()) throw Error("A computed column cannot be summed: " + c.caption);
@@ -166,8 +166,8 @@ Element ColumnSet::SumUnder(std::string_view column, double topMm, double height
   return e;
 }
 
-Element ColumnSet::RuleOver(std::string_view firstColumn, std::string_view lastColumn,
-                            double topMm, double widthPt) const {
+Element ColumnSet::RuleOver(std::string_view firstColumn, std::string_view lastColumn, double topMm,
+                            double widthPt) const {
   size_t a = 0, b = 0;
   Find(firstColumn, &a);
   const Column& last = Find(lastColumn, &b);

@@ -88,8 +88,8 @@ inline constexpr int kBandScope = -2;
 
 struct Element {
   ElementKind kind = ElementKind::Text;
-  std::string name;    // the component's name, for the code that fills or finds it
-  std::string text;    // see ElementKind
+  std::string name;  // the component's name, for the code that fills or finds it
+  std::string text;  // see ElementKind
   // Field, Sum, RunningSum, Count: a numeric mask (",0.00", "$,0.00;($,0.00); "), a date
   // mask ("mm/dd/yyyy", "mmmm"), "True text;False text" for booleans, or a pattern with
   // one "%s" for text.
@@ -136,8 +136,8 @@ struct GroupDef {
   std::function<Value(const RowContext&)> key;
   Band header;
   Band footer;
-  bool newPage = false;       // each group starts on a new page
-  bool repeatHeader = true;   // the header is repeated on each page the group continues on
+  bool newPage = false;         // each group starts on a new page
+  bool repeatHeader = true;     // the header is repeated on each page the group continues on
   bool suppressDetail = false;  // print the group's header and footer only
   // Decided at the group's first row, in addition to suppressDetail.
   std::function<bool(const RowContext&)> suppressDetailWhen;
@@ -260,9 +260,9 @@ class ColumnSet {
   }
 
   // The column heads: one text per column over its cell, a rule under them.
-  Band HeaderBand(FontSpec font, double heightMm, bool ruleBelow = true) const;
+  Band HeaderBand(const FontSpec& font, double heightMm, bool ruleBelow = true) const;
   // One cell per column.
-  Band DetailBand(FontSpec font, double heightMm) const;
+  Band DetailBand(const FontSpec& font, double heightMm) const;
   // The rectangle of a column (by field, or caption for a computed column) in a band.
   RectMm Cell(std::string_view column, double topMm, double heightMm) const;
   // A sum of the column's field, in its cell, right-aligned, with the column's format
@@ -273,7 +273,9 @@ class ColumnSet {
   Element RuleOver(std::string_view firstColumn, std::string_view lastColumn, double topMm,
                    double widthPt = 0.5) const;
   std::vector<ExportColumn> ExportColumns() const;
-  double Right() const { return columns_.empty() ? next_ : lefts_.back() + columns_.back().widthMm; }
+  double Right() const {
+    return columns_.empty() ? next_ : lefts_.back() + columns_.back().widthMm;
+  }
 
  private:
   const Column& Find(std::string_view column, size_t* index) const;

@@ -12,14 +12,22 @@ namespace mb::reports {
 
 const char* BandKindName(BandKind kind) {
   switch (kind) {
-    case BandKind::PageHeader: return "page header";
-    case BandKind::Title: return "title";
-    case BandKind::ColumnHeader: return "column header";
-    case BandKind::GroupHeader: return "group header";
-    case BandKind::Detail: return "detail";
-    case BandKind::GroupFooter: return "group footer";
-    case BandKind::Summary: return "summary";
-    case BandKind::PageFooter: return "page footer";
+    case BandKind::PageHeader:
+      return "page header";
+    case BandKind::Title:
+      return "title";
+    case BandKind::ColumnHeader:
+      return "column header";
+    case BandKind::GroupHeader:
+      return "group header";
+    case BandKind::Detail:
+      return "detail";
+    case BandKind::GroupFooter:
+      return "group footer";
+    case BandKind::Summary:
+      return "summary";
+    case BandKind::PageFooter:
+      return "page footer";
   }
   return "";
 }
@@ -143,15 +151,17 @@ void ReportEngine::CheckFields() const {
       switch (e.kind) {
         case ElementKind::Field:
         case ElementKind::Sum:
-        case ElementKind::RunningSum: need(e.text); break;
-        default: break;
+        case ElementKind::RunningSum:
+          need(e.text);
+          break;
+        default:
+          break;
       }
-      if (e.scope >= groups)
-        throw Error(Sprintf("The report has no group level %d", e.scope));
+      if (e.scope >= groups) throw Error(Sprintf("The report has no group level %d", e.scope));
     }
   };
-  for (const Band* b : {&def.pageHeader, &def.title, &def.columnHeader, &def.detail, &def.summary,
-                        &def.pageFooter})
+  for (const Band* b :
+       {&def.pageHeader, &def.title, &def.columnHeader, &def.detail, &def.summary, &def.pageFooter})
     check(*b);
   for (const GroupDef& g : def.groups) {
     if (g.keyFields.empty() && !g.key) throw Error("The group " + g.name + " has no key");
@@ -187,7 +197,8 @@ void ReportEngine::ComputeGroups() {
         previousKey = std::move(k);
       } else if (!breaks) {
         for (int f : keyIndexes)
-          if (Value::Compare(report_.Source().ValueAt(r, f), report_.Source().ValueAt(r - 1, f)) != 0) {
+          if (Value::Compare(report_.Source().ValueAt(r, f), report_.Source().ValueAt(r - 1, f)) !=
+              0) {
             breaks = true;
             break;
           }
@@ -237,8 +248,12 @@ BandInstance ReportEngine::Resolve(BandKind kind, const Band& band, int level, i
     r.element = &e;
     const int scope = e.scope == kBandScope ? bandScope : e.scope;
     switch (e.kind) {
-      case ElementKind::Text: r.text = e.text; break;
-      case ElementKind::Parameter: r.text = report_.Parameter(e.text); break;
+      case ElementKind::Text:
+        r.text = e.text;
+        break;
+      case ElementKind::Parameter:
+        r.text = report_.Parameter(e.text);
+        break;
       case ElementKind::Field: {
         const Value& v = ctx_->FieldValue(e.text);
         r.text = FormatValue(v, e.format);
@@ -259,13 +274,16 @@ BandInstance ReportEngine::Resolve(BandKind kind, const Band& band, int level, i
         r.numeric = true;
         break;
       }
-      case ElementKind::Computed: r.text = e.compute ? e.compute(*ctx_) : std::string(); break;
+      case ElementKind::Computed:
+        r.text = e.compute ? e.compute(*ctx_) : std::string();
+        break;
       case ElementKind::System:
         r.text = SystemText(e, page, pageCount);
         r.system = e.text.find("{page") != std::string::npos;
         break;
       case ElementKind::Line:
-      case ElementKind::Box: break;
+      case ElementKind::Box:
+        break;
     }
     inst.items.push_back(std::move(r));
   }

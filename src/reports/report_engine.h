@@ -28,7 +28,16 @@
 
 namespace mb::reports {
 
-enum class BandKind { PageHeader, Title, ColumnHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
+enum class BandKind {
+  PageHeader,
+  Title,
+  ColumnHeader,
+  GroupHeader,
+  Detail,
+  GroupFooter,
+  Summary,
+  PageFooter
+};
 const char* BandKindName(BandKind kind);
 
 struct ResolvedElement {
@@ -41,8 +50,8 @@ struct ResolvedElement {
 struct BandInstance {
   BandKind kind = BandKind::Detail;
   const Band* band = nullptr;
-  int level = -1;  // group level of a group band
-  int row = -1;    // the row it printed for
+  int level = -1;                      // group level of a group band
+  int row = -1;                        // the row it printed for
   std::vector<ResolvedElement> items;  // the printed elements, in the band's order
   bool newPageBefore = false;          // a group that starts on a new page
   bool repeatOnNewPage = false;        // a group header shown again on continuation pages

@@ -1,10 +1,10 @@
 #include "reports/report_export.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <system_error>
-#include <unistd.h>
 
 #include "core/errors.h"
 #include "core/format.h"

@@ -167,7 +167,8 @@ bool IsNumeric(const Value& v) {
 
 std::string FormatValue(const Value& value, std::string_view mask) {
   switch (value.Kind()) {
-    case ValueKind::Empty: return {};
+    case ValueKind::Empty:
+      return {};
     case ValueKind::Money:
       return FormatMoneyMask(*value.Get<Money>(), mask.empty() ? ",0.00" : mask);
     case ValueKind::Integer: {
@@ -195,11 +196,13 @@ std::string FormatValue(const Value& value, std::string_view mask) {
       if (mask.empty()) return *value.Get<std::string>();
       if (IsDateTimeMask(mask) && mask.find("%s") == std::string_view::npos) {
         // A date kept as text (an exported field) still takes a date mask.
-        if (auto t = DateTime::Parse(*value.Get<std::string>())) return FormatDateTimeMask(*t, mask);
+        if (auto t = DateTime::Parse(*value.Get<std::string>()))
+          return FormatDateTimeMask(*t, mask);
         return *value.Get<std::string>();
       }
       return FormatText(*value.Get<std::string>(), mask);
-    case ValueKind::Blob: return value.AsString();
+    case ValueKind::Blob:
+      return value.AsString();
   }
   return {};
 }

@@ -123,7 +123,11 @@ struct Prepared {
 class Paginator {
  public:
   Paginator(const Report& report, const TextMeasurer& measurer)
-      : report_(report), def_(report.Definition()), page_(def_.page), m_(measurer), engine_(report) {}
+      : report_(report),
+        def_(report.Definition()),
+        page_(def_.page),
+        m_(measurer),
+        engine_(report) {}
 
   LaidOutReport Run() {
     body_ = engine_.Body();
@@ -138,7 +142,8 @@ class Paginator {
     AddPageBands();
     ResolvePageNumbers();
     if (def_.pageFinished)
-      for (LaidOutPage& page : out_.pages) def_.pageFinished(page, static_cast<int>(out_.pages.size()));
+      for (LaidOutPage& page : out_.pages)
+        def_.pageFinished(page, static_cast<int>(out_.pages.size()));
     ApplyOffset();
     return std::move(out_);
   }
@@ -166,9 +171,11 @@ class Paginator {
         lines = WrapText(r.text, e.rect.width, e.font, m_);
         if (e.stretch) {
           const double below = std::max(0.0, p.inst->band->height - e.rect.Bottom());
-          p.height = std::max(p.height, e.rect.top + static_cast<double>(lines.size()) * lh + below);
+          p.height =
+              std::max(p.height, e.rect.top + static_cast<double>(lines.size()) * lh + below);
         } else {
-          const size_t fit = std::max<size_t>(1, static_cast<size_t>((e.rect.height + kEpsilon) / lh));
+          const size_t fit =
+              std::max<size_t>(1, static_cast<size_t>((e.rect.height + kEpsilon) / lh));
           if (lines.size() > fit) lines.resize(fit);
         }
       } else {
@@ -184,7 +191,8 @@ class Paginator {
   }
 
   double BodyBottom() const {
-    return page_.heightMm - page_.bottomMm - (def_.pageFooter.IsEmpty() ? 0 : def_.pageFooter.height);
+    return page_.heightMm - page_.bottomMm -
+           (def_.pageFooter.IsEmpty() ? 0 : def_.pageFooter.height);
   }
 
   bool HeaderOnPage(int number) const {
@@ -212,10 +220,14 @@ class Paginator {
   // The levels whose headers are repeated above a band on a new page.
   int RepeatThrough(const BandInstance& inst) const {
     switch (inst.kind) {
-      case BandKind::GroupHeader: return inst.level - 1;
-      case BandKind::GroupFooter: return inst.level;
-      case BandKind::Detail: return static_cast<int>(open_.size()) - 1;
-      default: return -1;
+      case BandKind::GroupHeader:
+        return inst.level - 1;
+      case BandKind::GroupFooter:
+        return inst.level;
+      case BandKind::Detail:
+        return static_cast<int>(open_.size()) - 1;
+      default:
+        return -1;
     }
   }
 
@@ -335,8 +347,8 @@ class Paginator {
   }
 
   // A line with tabs: each piece starts at the next tab stop after the text before it.
-  void PlaceTabbed(const PlacedItem& base, const std::string& line, double x0, double y,
-                   double lh, const Element& e) {
+  void PlaceTabbed(const PlacedItem& base, const std::string& line, double x0, double y, double lh,
+                   const Element& e) {
     LaidOutPage& page = out_.pages.back();
     double pen = 0;
     bool firstPiece = true;
@@ -379,7 +391,8 @@ class Paginator {
       }
       if (!def_.pageFooter.IsEmpty()) {
         BandInstance f = engine_.PageBand(BandKind::PageFooter, lastRow, number, count);
-        if (f.band) PlaceOn(items, Prepare(f), page_.heightMm - page_.bottomMm - def_.pageFooter.height);
+        if (f.band)
+          PlaceOn(items, Prepare(f), page_.heightMm - page_.bottomMm - def_.pageFooter.height);
       }
       page.items.insert(page.items.end(), std::make_move_iterator(items.begin()),
                         std::make_move_iterator(items.end()));

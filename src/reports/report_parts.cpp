@@ -19,8 +19,8 @@ Band CompanyTitleBand(const PageSetup& page, const std::string& title,
                       const std::vector<Element>& extraLines) {
   const double width = page.PrintableWidth();
   Band b;
-  Element company = ParameterAt(kCompanyNameLabel, {0, 0, width, 6}, FontSpec{"Sans", 12, true},
-                                Align::Center);
+  Element company =
+      ParameterAt(kCompanyNameLabel, {0, 0, width, 6}, FontSpec{"Sans", 12, true}, Align::Center);
   b.Add(std::move(company));
   Element name = TextAt(title, {0, 6.5, width, 7}, FontSpec{"Sans", 14, true}, Align::Center);
   name.name = "lTitle";
@@ -43,7 +43,8 @@ Band StandardPageFooter(const PageSetup& page) {
   b.Add(LineAt({0, 1.5, width, 0}, 0.5));
   b.Add(SystemAt("Printed {date} {time}", {0, 2.5, width / 3, 4}, small, Align::Left));
   b.Add(SystemAt("Version {version}", {width / 3, 2.5, width / 3, 4}, small, Align::Center));
-  b.Add(SystemAt("Page {page} of {pages}", {2 * width / 3, 2.5, width / 3, 4}, small, Align::Right));
+  b.Add(
+      SystemAt("Page {page} of {pages}", {2 * width / 3, 2.5, width / 3, 4}, small, Align::Right));
   return b;
 }
 

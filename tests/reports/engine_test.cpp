@@ -53,15 +53,19 @@ TEST(ReportFormat, MasksForEveryKindOfValue) {
 
 // Journal-like rows: control account, transaction, amount.
 std::shared_ptr<store::MemTable> JournalRows() {
-  return MakeTable({{"Control", FieldType::Text, 20},
-                    {"Trans", FieldType::Integer},
-                    {"Memo", FieldType::Text, 40},
-                    {"Amount", FieldType::Money}},
-                   {{Value("1010 Checking"), Value(int64_t{1}), Value("Rent \"March\""), Value(Money::FromUnits(900))},
-                    {Value("1010 Checking"), Value(int64_t{2}), Value("Supplies"), Value(Money::FromCents(1050))},
-                    {Value("1010 Checking"), Value(int64_t{2}), Value("Postage"), Value(Money::FromCents(250))},
-                    {Value("1010 Checking"), Value(int64_t{2}), Value("Line one\nline two"), Value(Money::FromUnits(5))},
-                    {Value("1020 Savings"), Value(int64_t{3}), Value(""), Value(Money())}});
+  return MakeTable(
+      {{"Control", FieldType::Text, 20},
+       {"Trans", FieldType::Integer},
+       {"Memo", FieldType::Text, 40},
+       {"Amount", FieldType::Money}},
+      {{Value("1010 Checking"), Value(int64_t{1}), Value("Rent \"March\""),
+        Value(Money::FromUnits(900))},
+       {Value("1010 Checking"), Value(int64_t{2}), Value("Supplies"),
+        Value(Money::FromCents(1050))},
+       {Value("1010 Checking"), Value(int64_t{2}), Value("Postage"), Value(Money::FromCents(250))},
+       {Value("1010 Checking"), Value(int64_t{2}), Value("Line one\nline two"),
+        Value(Money::FromUnits(5))},
+       {Value("1020 Savings"), Value(int64_t{3}), Value(""), Value(Money())}});
 }
 
 // A control-account group with a transaction group inside; the last column shows the
@@ -95,8 +99,8 @@ ReportDefinition JournalLayout() {
   control.header.height = 5;
   control.header.Add(FieldAt("Control", {0, 0, 60, 4}));
   control.footer.height = 5;
-  control.footer.Add(ComputedAt([](const RowContext& c) { return "Total for " + c.Text("Control"); },
-                                {0, 0, 40, 4}));
+  control.footer.Add(ComputedAt(
+      [](const RowContext& c) { return "Total for " + c.Text("Control"); }, {0, 0, 40, 4}));
   control.footer.Add(SumAt("Amount", {40, 0, 20, 4}, "#,0.00;(#,0.00)"));
   control.footer.Add(CountAt({60, 0, 20, 4}, "0\" lines\""));
   def.AddGroup(control);
@@ -145,7 +149,9 @@ TEST(ReportEngine, BandsPrintInOrderWithGroupTotalsAndLastLineTotals) {
 
 TEST(ReportEngine, CsvHoldsTheDetailRowsWithGroupKeys) {
   ReportDefinition def = JournalLayout();
-  def.groups[1].suppressDetailWhen = [](const RowContext& c) { return c.FieldValue("Trans").AsInteger() == 2; };
+  def.groups[1].suppressDetailWhen = [](const RowContext& c) {
+    return c.FieldValue("Trans").AsInteger() == 2;
+  };
   Report report(def, JournalRows());
   EXPECT_EQ(CsvOf(report),
             "Control Account,Memo,Amount,Shown\r\n"
@@ -174,8 +180,10 @@ TEST(ReportEngine, UnknownFieldsStopTheRunBeforeAnythingPrints) {
 }
 
 TEST(ReportEngine, AnEmptyReportPrintsItsTitleAndZeroTotals) {
-  auto empty = MakeTable({{"Control", FieldType::Text, 20}, {"Trans", FieldType::Integer},
-                          {"Memo", FieldType::Text, 40}, {"Amount", FieldType::Money}},
+  auto empty = MakeTable({{"Control", FieldType::Text, 20},
+                          {"Trans", FieldType::Integer},
+                          {"Memo", FieldType::Text, 40},
+                          {"Amount", FieldType::Money}},
                          {});
   Report report(JournalLayout(), empty);
   EXPECT_TRUE(report.IsEmpty());
@@ -195,7 +203,8 @@ TEST(ReportExport, FilesAreWrittenWholeOrNotAtAll) {
   EXPECT_THROW(WriteExportFile(Report(bad, JournalRows()), ExportKind::Csv, file), Error);
   EXPECT_EQ(std::filesystem::file_size(file), before);
   int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) files += e.is_regular_file();
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    files += e.is_regular_file();
   EXPECT_EQ(files, 1);
   EXPECT_THROW(WriteExportFile(report, ExportKind::Text, dir / "missing-folder" / "x.txt"), Error);
 }

@@ -151,8 +151,8 @@ TEST(Pagination, ThreeGroupLevelsRepeatHeadsAndTotalEveryLevel) {
     EXPECT_NE(last->band, BandKind::GroupHeader);
     const auto pageNo = ItemsNamed(p, "pageNo");
     ASSERT_EQ(pageNo.size(), 1u);
-    EXPECT_EQ(pageNo[0]->text, "Page " + std::to_string(p.number) + " of " +
-                                   std::to_string(out.pages.size()));
+    EXPECT_EQ(pageNo[0]->text,
+              "Page " + std::to_string(p.number) + " of " + std::to_string(out.pages.size()));
   }
   EXPECT_EQ(static_cast<int>(detailRows.size()), rows);
   for (int l = 0; l < 3; ++l) {
@@ -259,12 +259,12 @@ TEST(Pagination, PagesGoThroughTheHookOnceTheBreaksAreKnown) {
 }
 
 TEST(Pagination, FormsArePlacedInMillimetresWithTheAlignmentOffset) {
-  auto table = MakeTable({{"Payee", FieldType::Text, 40}, {"Amount", FieldType::Money},
-                          {"Stub", FieldType::Memo}},
-                         {{Value("Acme Supply"), Value(Money::FromCents(123450)),
-                           Value("INV-1\t100.00\tINV-2\t23.45\nINV-3\t1,111.05")},
-                          {Value("Bright Paper"), Value(Money::FromCents(5000)), Value("")},
-                          {Value("Cole Hardware"), Value(Money::FromCents(99)), Value("")}});
+  auto table = MakeTable(
+      {{"Payee", FieldType::Text, 40}, {"Amount", FieldType::Money}, {"Stub", FieldType::Memo}},
+      {{Value("Acme Supply"), Value(Money::FromCents(123450)),
+        Value("INV-1\t100.00\tINV-2\t23.45\nINV-3\t1,111.05")},
+       {Value("Bright Paper"), Value(Money::FromCents(5000)), Value("")},
+       {Value("Cole Hardware"), Value(Money::FromCents(99)), Value("")}});
   PageSetup page = PageSetup::Letter();
   page.leftMm = page.topMm = page.rightMm = page.bottomMm = 6.35;
   page.offsetXMm = 1.5;  // the user's alignment

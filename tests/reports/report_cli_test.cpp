@@ -16,7 +16,8 @@
 namespace mb::test {
 namespace {
 
-const std::filesystem::path kGoldenDir = std::filesystem::path(MIRABOOK_SOURCE_DIR) / "tests" / "fixtures" / "reports";
+const std::filesystem::path kGoldenDir =
+    std::filesystem::path(MIRABOOK_SOURCE_DIR) / "tests" / "fixtures" / "reports";
 
 // "Golden Valley Shelter": funds 10 and 20, programs 100 and 300, object codes with a bank,
 // two receivables of different types, payables, revenue, and an expense object code with
@@ -24,9 +25,9 @@ const std::filesystem::path kGoldenDir = std::filesystem::path(MIRABOOK_SOURCE_D
 class GoldenCompany {
  public:
   explicit GoldenCompany(const CliRunner& cli) {
-    const CliResult r = cli.Run({"company", "create", "--name", "Golden Valley Shelter", "--subdir", "GOLDEN",
-                                 "--cost-center-1", "Program:3", "--sub-account-size", "2",
-                                 "--books-closed", "2025-12-31"});
+    const CliResult r = cli.Run({"company", "create", "--name", "Golden Valley Shelter", "--subdir",
+                                 "GOLDEN", "--cost-center-1", "Program:3", "--sub-account-size",
+                                 "2", "--books-closed", "2025-12-31"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     system_.Open(cli.DataRoot(), store::kSystemFile);
     defs_ = accounts::StaticAccountDefinitions::Load(system_, 1);
@@ -40,21 +41,28 @@ class GoldenCompany {
         "INSERT INTO \"Segments\" (\"FKey_Parent\", \"Segment\", \"SegmentNumber\", \"Name\", "
         "\"Short Name\", \"Controls Journal\", \"IsControlJournal\") VALUES (:parent, :level, "
         ":number, :name, :short, :controls, :isControl)",
-        {{"parent", Value(parent)}, {"level", Value(level)}, {"number", Value(number)},
-         {"name", Value(name)}, {"short", Value(name.substr(0, 12))}, {"controls", Value(controls)},
+        {{"parent", Value(parent)},
+         {"level", Value(level)},
+         {"number", Value(number)},
+         {"name", Value(name)},
+         {"short", Value(name.substr(0, 12))},
+         {"controls", Value(controls)},
          {"isControl", Value(controls != 0)}});
     return books_.ScalarValue("SELECT last_insert_rowid()").AsInteger();
   }
 
   void ReceivableType(int64_t segment, int type) {
-    books_.Execute("INSERT INTO \"qxReceivableType\" (\"hSegment\", \"hReceivableType\") VALUES (:s, :t)",
-                   {{"s", Value(segment)}, {"t", Value(type)}});
+    books_.Execute(
+        "INSERT INTO \"qxReceivableType\" (\"hSegment\", \"hReceivableType\") VALUES (:s, :t)",
+        {{"s", Value(segment)}, {"t", Value(type)}});
   }
 
   // Links an object code (and sub account) to a fund and program; returns the handle.
   int64_t Link(int64_t fund, int64_t program, int64_t objectCode, int64_t sub = 0) {
     auto handle = [&](int level, int64_t number, int64_t parent = -1) {
-      std::string sql = "SELECT \"PKey_Segment\" FROM \"Segments\" WHERE \"Segment\" = :l AND \"SegmentNumber\" = :n";
+      std::string sql =
+          "SELECT \"PKey_Segment\" FROM \"Segments\" WHERE \"Segment\" = :l AND \"SegmentNumber\" "
+          "= :n";
       store::Params p{{"l", Value(level)}, {"n", Value(number)}};
       if (parent >= 0) {
         sql += " AND \"FKey_Parent\" = :p";
@@ -64,11 +72,15 @@ class GoldenCompany {
     };
     accounts::NewAccount a;
     const int64_t oc = handle(accounts::kObjectCodeLevel, objectCode);
-    a.segments.handles = {handle(accounts::kFundLevel, fund), handle(accounts::kCostCenter1Level, program),
-                          -1, -1, oc, sub ? handle(accounts::kSubAccountLevel, sub, oc) : 0};
-    a.number = accounts::StoredAccountNumber(
-        defs_->SegmentDefs(),
-        {fund, program, std::nullopt, std::nullopt, objectCode, sub ? std::optional<int64_t>(sub) : std::nullopt});
+    a.segments.handles = {handle(accounts::kFundLevel, fund),
+                          handle(accounts::kCostCenter1Level, program),
+                          -1,
+                          -1,
+                          oc,
+                          sub ? handle(accounts::kSubAccountLevel, sub, oc) : 0};
+    a.number = accounts::StoredAccountNumber(defs_->SegmentDefs(),
+                                             {fund, program, std::nullopt, std::nullopt, objectCode,
+                                              sub ? std::optional<int64_t>(sub) : std::nullopt});
     a.name = "x";
     a.shortName = "x";
     ScriptedPrompts prompts;
@@ -79,8 +91,9 @@ class GoldenCompany {
   }
 
   void SetBalance(int64_t account, Money m) {
-    books_.Execute("UPDATE \"qxCOAInfo_V1\" SET \"Beginning Balance\" = :b WHERE \"KAccountNumber\" = :k",
-                   {{"b", Value(m)}, {"k", Value(account)}});
+    books_.Execute(
+        "UPDATE \"qxCOAInfo_V1\" SET \"Beginning Balance\" = :b WHERE \"KAccountNumber\" = :k",
+        {{"b", Value(m)}, {"k", Value(account)}});
   }
   void Deactivate(int64_t account) {
     books_.Execute("UPDATE \"qxCOAInfo_V1\" SET \"IsInActive\" = 1 WHERE \"KAccountNumber\" = :k",
@@ -131,7 +144,8 @@ std::string Slurp(const std::filesystem::path& p) {
 
 void ExpectGolden(const std::string& actual, const std::string& name) {
   const auto file = kGoldenDir / name;
-  if (const char* update = std::getenv("MIRABOOK_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+  if (const char* update = std::getenv("MIRABOOK_UPDATE_GOLDEN");
+      update && std::string(update) == "1") {
     std::filesystem::create_directories(kGoldenDir);
     std::ofstream(file, std::ios::binary) << actual;
   }
@@ -189,23 +203,25 @@ TEST_F(ReportCli, PdfHoldsRealTextWithTitleCompanyAndTotals) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::string text = PdfText(chart);
-  for (const char* expected : {"Golden Valley Shelter", "Chart of Accounts", "Fund 10 Operating Fund",
-                               "10-300-6010-02", "Part Time \"Seasonal\"", "Inactive",
-                               "Total for Fund 10 Operating Fund", "$17,730.75", "Total for all funds",
-                               "$57,730.75", "16 accounts", "Page 1 of 1"})
+  for (const char* expected :
+       {"Golden Valley Shelter", "Chart of Accounts", "Fund 10 Operating Fund", "10-300-6010-02",
+        "Part Time \"Seasonal\"", "Inactive", "Total for Fund 10 Operating Fund", "$17,730.75",
+        "Total for all funds", "$57,730.75", "16 accounts", "Page 1 of 1"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
   const auto segments = cli_.Scratch("segments.pdf");
   r = cli_.Run({"report", "segments", "--format", "pdf", "-o", segments.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string segText = PdfText(segments);
-  for (const char* expected : {"Segment List", "Golden Valley Shelter", "Due To/Due From Other Funds",
-                               "Shelter Services", "Pledges Receivable"})
+  for (const char* expected :
+       {"Segment List", "Golden Valley Shelter", "Due To/Due From Other Funds", "Shelter Services",
+        "Pledges Receivable"})
     EXPECT_NE(segText.find(expected), std::string::npos) << expected << "\n" << segText;
 }
 
 TEST_F(ReportCli, RefusalsWriteNothing) {
-  ASSERT_EQ(cli_.Run({"company", "create", "--name", "Empty Org", "--subdir", "EMPTY"}).exitCode, 0);
+  ASSERT_EQ(cli_.Run({"company", "create", "--name", "Empty Org", "--subdir", "EMPTY"}).exitCode,
+            0);
   const auto target = cli_.Scratch("out.pdf");
   struct Case {
     std::vector<std::string> args;
@@ -214,9 +230,13 @@ TEST_F(ReportCli, RefusalsWriteNothing) {
   } cases[] = {
       {{"report", "chart", "--format", "pdf"}, 2, "PDF output needs -o FILE"},
       {{"report", "chart", "--format", "xml"}, 2, "--format must be text, csv or pdf"},
-      {{"--company", "GOLDEN", "report", "chart", "-o", (cli_.Scratch("no-such-dir") / "x.pdf").string()}, 1,
+      {{"--company", "GOLDEN", "report", "chart", "-o",
+        (cli_.Scratch("no-such-dir") / "x.pdf").string()},
+       1,
        "Cannot write the PDF file"},
-      {{"--company", "EMPTY", "report", "chart", "-o", target.string()}, 1, "There is nothing to print."},
+      {{"--company", "EMPTY", "report", "chart", "-o", target.string()},
+       1,
+       "There is nothing to print."},
   };
   for (const auto& c : cases) {
     const CliResult r = cli_.Run(c.args);

@@ -4,11 +4,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
 #include <QScrollArea>
-#include <QKeyEvent>
 
 #include <fstream>
 #include <sstream>
@@ -131,13 +131,16 @@ TEST_F(PreviewTest, SavesAndPrintsWhatItShows) {
   ReportPreview* preview = ui::ShowReportPreview(&window_, Lines(3), prompts_);
   ASSERT_NE(preview, nullptr);
   TempDir dir;
-  ASSERT_TRUE(preview->SaveTo(QString::fromStdString((dir / "r.txt").string()), ReportPreview::SaveKind::Text));
+  ASSERT_TRUE(preview->SaveTo(QString::fromStdString((dir / "r.txt").string()),
+                              ReportPreview::SaveKind::Text));
   EXPECT_EQ(Slurp(dir / "r.txt"),
             "\"Hope House\",\"Lines\"\n\"Line 1\",\"$0.05\"\n\"Line 2\",\"$1.05\"\n"
             "\"Line 3\",\"$2.05\"\n\"$3.15\"\n");
-  ASSERT_TRUE(preview->SaveTo(QString::fromStdString((dir / "r.csv").string()), ReportPreview::SaveKind::Csv));
+  ASSERT_TRUE(preview->SaveTo(QString::fromStdString((dir / "r.csv").string()),
+                              ReportPreview::SaveKind::Csv));
   EXPECT_EQ(Slurp(dir / "r.csv"), "Name,Amount\r\nLine 1,0.05\r\nLine 2,1.05\r\nLine 3,2.05\r\n");
-  ASSERT_TRUE(preview->SaveTo(QString::fromStdString((dir / "r.pdf").string()), ReportPreview::SaveKind::Pdf));
+  ASSERT_TRUE(preview->SaveTo(QString::fromStdString((dir / "r.pdf").string()),
+                              ReportPreview::SaveKind::Pdf));
   EXPECT_EQ(Slurp(dir / "r.pdf").rfind("%PDF", 0), 0u);
   EXPECT_TRUE(prompts_.Texts().empty());
 

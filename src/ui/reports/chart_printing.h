@@ -11,7 +11,7 @@ namespace mb::ui {
 class ReportPreview;
 
 struct ChartPreviews {
-  ReportPreview* chart = nullptr;     // nullptr when the chart had nothing to print
+  ReportPreview* chart = nullptr;  // nullptr when the chart had nothing to print
   ReportPreview* segments = nullptr;
 };
 

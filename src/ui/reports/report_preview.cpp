@@ -42,16 +42,21 @@ QMdiArea* WorkspaceOf(QWidget* w) {
 
 ReportPreview::ReportPreview(std::shared_ptr<const reports::Report> report, Prompts& prompts,
                              QWidget* parent)
-    : QWidget(parent), report_(std::move(report)), prompts_(prompts), layout_(render::LayOut(*report_)) {
+    : QWidget(parent),
+      report_(std::move(report)),
+      prompts_(prompts),
+      layout_(render::LayOut(*report_)) {
   setWindowTitle(QString::fromStdString("Preview - " + report_->Name()));
   setFocusPolicy(Qt::StrongFocus);
 
   auto* bar = new QToolBar(this);
   bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  QAction* print = bar->addAction(style()->standardIcon(QStyle::SP_DialogOkButton), tr("&Print..."));
+  QAction* print =
+      bar->addAction(style()->standardIcon(QStyle::SP_DialogOkButton), tr("&Print..."));
   print->setShortcut(QKeySequence::Print);
   connect(print, &QAction::triggered, this, &ReportPreview::Print);
-  QAction* save = bar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), tr("&Save As..."));
+  QAction* save =
+      bar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), tr("&Save As..."));
   save->setShortcut(QKeySequence::Save);
   connect(save, &QAction::triggered, this, &ReportPreview::SaveAs);
   bar->addSeparator();
@@ -81,7 +86,8 @@ ReportPreview::ReportPreview(std::shared_ptr<const reports::Report> report, Prom
   bar->addWidget(zoomBox_);
   connect(zoomBox_, &QComboBox::activated, this, &ReportPreview::ApplyZoomChoice);
   bar->addSeparator();
-  QAction* close = bar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), tr("&Close"));
+  QAction* close =
+      bar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), tr("&Close"));
   connect(close, &QAction::triggered, this, &ReportPreview::CloseWindow);
 
   scroll_ = new QScrollArea(this);
@@ -145,11 +151,15 @@ void ReportPreview::Refresh() {
   const double width = std::max(1.0, layout_.widthMm), height = std::max(1.0, layout_.heightMm);
   const double fitWidth = std::max(1, view.width() - 2 * kPageMarginPx) / width;
   switch (mode_) {
-    case ZoomMode::PageWidth: pxPerMm_ = fitWidth; break;
+    case ZoomMode::PageWidth:
+      pxPerMm_ = fitWidth;
+      break;
     case ZoomMode::WholePage:
       pxPerMm_ = std::min(fitWidth, std::max(1, view.height() - 2 * kPageMarginPx) / height);
       break;
-    case ZoomMode::Percent: pxPerMm_ = percent_ / 100.0 * logicalDpiX() / 25.4; break;
+    case ZoomMode::Percent:
+      pxPerMm_ = percent_ / 100.0 * logicalDpiX() / 25.4;
+      break;
   }
   pxPerMm_ = std::max(pxPerMm_, 0.5);
   const qreal ratio = devicePixelRatioF();
@@ -166,8 +176,12 @@ void ReportPreview::resizeEvent(QResizeEvent* event) {
 
 void ReportPreview::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_PageDown: NextPage(); return;
-    case Qt::Key_PageUp: PriorPage(); return;
+    case Qt::Key_PageDown:
+      NextPage();
+      return;
+    case Qt::Key_PageUp:
+      PriorPage();
+      return;
     case Qt::Key_Home:
       if (event->modifiers() & Qt::ControlModifier) {
         FirstPage();
@@ -180,7 +194,8 @@ void ReportPreview::keyPressEvent(QKeyEvent* event) {
         return;
       }
       break;
-    default: break;
+    default:
+      break;
   }
   QWidget::keyPressEvent(event);
 }
@@ -189,9 +204,15 @@ bool ReportPreview::SaveTo(const QString& file, SaveKind kind) {
   const std::filesystem::path path = file.toStdString();
   try {
     switch (kind) {
-      case SaveKind::Pdf: render::WritePdf(layout_, path); break;
-      case SaveKind::Text: reports::WriteExportFile(*report_, reports::ExportKind::Text, path); break;
-      case SaveKind::Csv: reports::WriteExportFile(*report_, reports::ExportKind::Csv, path); break;
+      case SaveKind::Pdf:
+        render::WritePdf(layout_, path);
+        break;
+      case SaveKind::Text:
+        reports::WriteExportFile(*report_, reports::ExportKind::Text, path);
+        break;
+      case SaveKind::Csv:
+        reports::WriteExportFile(*report_, reports::ExportKind::Csv, path);
+        break;
     }
     return true;
   } catch (const std::exception& e) {
@@ -213,7 +234,8 @@ void ReportPreview::Print() {
 }
 
 void ReportPreview::SaveAs() {
-  const QString pdf = tr("PDF files (*.pdf)"), text = tr("Text files (*.txt)"), csv = tr("CSV files (*.csv)");
+  const QString pdf = tr("PDF files (*.pdf)"), text = tr("Text files (*.txt)"),
+                csv = tr("CSV files (*.csv)");
   QString filter = pdf;
   QString file = QFileDialog::getSaveFileName(this, tr("Save Report As"),
                                               QString::fromStdString(report_->Name()) + ".pdf",
@@ -226,7 +248,8 @@ void ReportPreview::SaveAs() {
   } else if (suffix == "csv" || (suffix.isEmpty() && filter == csv)) {
     kind = SaveKind::Csv;
   }
-  if (suffix.isEmpty()) file += kind == SaveKind::Pdf ? ".pdf" : kind == SaveKind::Text ? ".txt" : ".csv";
+  if (suffix.isEmpty())
+    file += kind == SaveKind::Pdf ? ".pdf" : kind == SaveKind::Text ? ".txt" : ".csv";
   SaveTo(file, kind);
 }
 
