@@ -19,8 +19,8 @@ QtTextMeasurer::QtTextMeasurer() : device_(1, 1, QImage::Format_ARGB32) {
 }
 
 const QFontMetricsF& QtTextMeasurer::Metrics(const reports::FontSpec& font) const {
-  for (const auto& [spec, m] : metrics_)
-    if (spec == font) return *m;
+  for (const auto& [known, m] : metrics_)
+    if (known == font) return *m;
   metrics_.emplace_back(font,
                         std::make_unique<QFontMetricsF>(ReportFont(font, font.sizePt), &device_));
   return *metrics_.back().second;

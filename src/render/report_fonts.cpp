@@ -81,13 +81,13 @@ void EnsureReportFonts() {
   std::call_once(once, Register);
 }
 
-QFont ReportFont(const reports::FontSpec& spec, double pointSize) {
+QFont ReportFont(const reports::FontSpec& font, double pointSize) {
   EnsureReportFonts();
-  QFont f(FamilyFor(spec.family));
+  QFont f(FamilyFor(font.family));
   f.setPointSizeF(pointSize);
-  f.setBold(spec.bold);
-  f.setItalic(spec.italic);
-  f.setUnderline(spec.underline);
+  f.setBold(font.bold);
+  f.setItalic(font.italic);
+  f.setUnderline(font.underline);
   f.setHintingPreference(QFont::PreferNoHinting);
   f.setStyleStrategy(QFont::PreferOutline);
   return f;

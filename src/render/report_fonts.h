@@ -18,6 +18,6 @@ void EnsureReportFonts();
 
 // The Qt font for a report font at the given point size (which the caller may scale for
 // the device it draws on). Hinting is off so text keeps the width it was measured with.
-QFont ReportFont(const reports::FontSpec& spec, double pointSize);
+QFont ReportFont(const reports::FontSpec& font, double pointSize);
 
 }  // namespace mb::render
