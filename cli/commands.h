@@ -6,9 +6,11 @@
 namespace mb::cli {
 
 void RegisterCompanyCommands(CommandTable& table);
+void RegisterReportCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
+  RegisterReportCommands(table);
 }
 
 }  // namespace mb::cli

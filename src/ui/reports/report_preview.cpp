@@ -1,0 +1,292 @@
+#include "ui/reports/report_preview.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "render/qt_text_measurer.h"
+#include "render/report_painter.h"
+#include "reports/report_export.h"
+
+namespace mb::ui {
+
+namespace {
+
+constexpr int kPageMarginPx = 12;
+const int kPercents[] = {50, 75, 100, 150, 200};
+
+QMdiArea* WorkspaceOf(QWidget* w) {
+  for (QWidget* p = w; p; p = p->parentWidget()) {
+    if (auto* area = qobject_cast<QMdiArea*>(p)) return area;
+    if (auto* main = qobject_cast<QMainWindow*>(p))
+      if (auto* area = qobject_cast<QMdiArea*>(main->centralWidget())) return area;
+  }
+  return w ? w->findChild<QMdiArea*>() : nullptr;
+}
+
+}  // namespace
+
+ReportPreview::ReportPreview(std::shared_ptr<const reports::Report> report, Prompts& prompts,
+                             QWidget* parent)
+    : QWidget(parent),
+      report_(std::move(report)),
+      prompts_(prompts),
+      layout_(render::LayOut(*report_)) {
+  setWindowTitle(QString::fromStdString("Preview - " + report_->Name()));
+  setFocusPolicy(Qt::StrongFocus);
+
+  auto* bar = new QToolBar(this);
+  bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  QAction* print =
+      bar->addAction(style()->standardIcon(QStyle::SP_DialogOkButton), tr("&Print..."));
+  print->setShortcut(QKeySequence::Print);
+  connect(print, &QAction::triggered, this, &ReportPreview::Print);
+  QAction* save =
+      bar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), tr("&Save As..."));
+  save->setShortcut(QKeySequence::Save);
+  connect(save, &QAction::triggered, this, &ReportPreview::SaveAs);
+  bar->addSeparator();
+  connect(bar->addAction(style()->standardIcon(QStyle::SP_MediaSkipBackward), tr("First")),
+          &QAction::triggered, this, &ReportPreview::FirstPage);
+  connect(bar->addAction(style()->standardIcon(QStyle::SP_MediaSeekBackward), tr("Prior")),
+          &QAction::triggered, this, &ReportPreview::PriorPage);
+  pageBox_ = new QSpinBox(bar);
+  pageBox_->setRange(1, std::max(1, PageCount()));
+  pageBox_->setAccessibleName(tr("Page"));
+  bar->addWidget(pageBox_);
+  pageCountLabel_ = new QLabel(tr(" of %1 ").arg(PageCount()), bar);
+  bar->addWidget(pageCountLabel_);
+  connect(pageBox_, &QSpinBox::valueChanged, this, [this](int n) {
+    if (n != page_) ShowPage(n);
+  });
+  connect(bar->addAction(style()->standardIcon(QStyle::SP_MediaSeekForward), tr("Next")),
+          &QAction::triggered, this, &ReportPreview::NextPage);
+  connect(bar->addAction(style()->standardIcon(QStyle::SP_MediaSkipForward), tr("Last")),
+          &QAction::triggered, this, &ReportPreview::LastPage);
+  bar->addSeparator();
+  zoomBox_ = new QComboBox(bar);
+  zoomBox_->addItem(tr("Page Width"));
+  zoomBox_->addItem(tr("Whole Page"));
+  for (int p : kPercents) zoomBox_->addItem(QStringLiteral("%1%").arg(p));
+  zoomBox_->setAccessibleName(tr("Zoom"));
+  bar->addWidget(zoomBox_);
+  connect(zoomBox_, &QComboBox::activated, this, &ReportPreview::ApplyZoomChoice);
+  bar->addSeparator();
+  QAction* close =
+      bar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), tr("&Close"));
+  connect(close, &QAction::triggered, this, &ReportPreview::CloseWindow);
+
+  scroll_ = new QScrollArea(this);
+  scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  scroll_->setBackgroundRole(QPalette::Dark);
+  // A page is nearly always taller than the view: keeping the bar lets page width stay put.
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  pageView_ = new QLabel;
+  pageView_->setAlignment(Qt::AlignCenter);
+  pageView_->setContentsMargins(kPageMarginPx, kPageMarginPx, kPageMarginPx, kPageMarginPx);
+  scroll_->setWidget(pageView_);
+  scroll_->setWidgetResizable(false);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(bar);
+  layout->addWidget(scroll_, 1);
+  Refresh();
+}
+
+ReportPreview::~ReportPreview() = default;
+
+void ReportPreview::ShowPage(int number) {
+  const int n = std::clamp(number, 1, std::max(1, PageCount()));
+  if (n == page_ && pageBox_->value() == n) return;
+  page_ = n;
+  pageBox_->setValue(n);
+  Refresh();
+  scroll_->verticalScrollBar()->setValue(0);
+}
+
+void ReportPreview::FirstPage() { ShowPage(1); }
+void ReportPreview::PriorPage() { ShowPage(page_ - 1); }
+void ReportPreview::NextPage() { ShowPage(page_ + 1); }
+void ReportPreview::LastPage() { ShowPage(PageCount()); }
+
+void ReportPreview::SetZoom(ZoomMode mode, int percent) {
+  mode_ = mode;
+  percent_ = std::clamp(percent, 10, 800);
+  int index = mode == ZoomMode::PageWidth ? 0 : mode == ZoomMode::WholePage ? 1 : -1;
+  if (index < 0)
+    for (size_t i = 0; i < std::size(kPercents); ++i)
+      if (kPercents[i] == percent_) index = static_cast<int>(i) + 2;
+  if (index >= 0) zoomBox_->setCurrentIndex(index);
+  Refresh();
+}
+
+void ReportPreview::ApplyZoomChoice(int index) {
+  if (index == 0) {
+    SetZoom(ZoomMode::PageWidth);
+  } else if (index == 1) {
+    SetZoom(ZoomMode::WholePage);
+  } else if (index >= 2 && index - 2 < static_cast<int>(std::size(kPercents))) {
+    SetZoom(ZoomMode::Percent, kPercents[index - 2]);
+  }
+}
+
+void ReportPreview::Refresh() {
+  const QSize view = scroll_->viewport()->size();
+  const double width = std::max(1.0, layout_.widthMm), height = std::max(1.0, layout_.heightMm);
+  const double fitWidth = std::max(1, view.width() - 2 * kPageMarginPx) / width;
+  switch (mode_) {
+    case ZoomMode::PageWidth:
+      pxPerMm_ = fitWidth;
+      break;
+    case ZoomMode::WholePage:
+      pxPerMm_ = std::min(fitWidth, std::max(1, view.height() - 2 * kPageMarginPx) / height);
+      break;
+    case ZoomMode::Percent:
+      pxPerMm_ = percent_ / 100.0 * logicalDpiX() / 25.4;
+      break;
+  }
+  pxPerMm_ = std::max(pxPerMm_, 0.5);
+  const qreal ratio = devicePixelRatioF();
+  QImage image = render::RenderPageImage(layout_, page_ - 1, pxPerMm_ * ratio);
+  image.setDevicePixelRatio(ratio);
+  pageView_->setPixmap(QPixmap::fromImage(image));
+  pageView_->adjustSize();
+}
+
+void ReportPreview::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (mode_ != ZoomMode::Percent) Refresh();
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_PageDown:
+      NextPage();
+      return;
+    case Qt::Key_PageUp:
+      PriorPage();
+      return;
+    case Qt::Key_Home:
+      if (event->modifiers() & Qt::ControlModifier) {
+        FirstPage();
+        return;
+      }
+      break;
+    case Qt::Key_End:
+      if (event->modifiers() & Qt::ControlModifier) {
+        LastPage();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool ReportPreview::SaveTo(const QString& file, SaveKind kind) {
+  const std::filesystem::path path = file.toStdString();
+  try {
+    switch (kind) {
+      case SaveKind::Pdf:
+        render::WritePdf(layout_, path);
+        break;
+      case SaveKind::Text:
+        reports::WriteExportFile(*report_, reports::ExportKind::Text, path);
+        break;
+      case SaveKind::Csv:
+        reports::WriteExportFile(*report_, reports::ExportKind::Csv, path);
+        break;
+    }
+    return true;
+  } catch (const std::exception& e) {
+    prompts_.Error(e.what());
+    return false;
+  }
+}
+
+bool ReportPreview::PrintTo(QPrinter& printer) { return render::PrintPages(layout_, printer); }
+
+void ReportPreview::Print() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(QString::fromStdString(report_->Name()));
+  QPrintDialog dialog(&printer, this);
+  dialog.setMinMax(1, std::max(1, PageCount()));
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (!PrintTo(printer)) prompts_.Error("The report could not be sent to the printer.");
+}
+
+void ReportPreview::SaveAs() {
+  const QString pdf = tr("PDF files (*.pdf)"), text = tr("Text files (*.txt)"),
+                csv = tr("CSV files (*.csv)");
+  QString filter = pdf;
+  QString file = QFileDialog::getSaveFileName(this, tr("Save Report As"),
+                                              QString::fromStdString(report_->Name()) + ".pdf",
+                                              pdf + ";;" + text + ";;" + csv, &filter);
+  if (file.isEmpty()) return;
+  SaveKind kind = SaveKind::Pdf;
+  QString suffix = QFileInfo(file).suffix().toLower();
+  if (suffix == "txt" || (suffix.isEmpty() && filter == text)) {
+    kind = SaveKind::Text;
+  } else if (suffix == "csv" || (suffix.isEmpty() && filter == csv)) {
+    kind = SaveKind::Csv;
+  }
+  if (suffix.isEmpty())
+    file += kind == SaveKind::Pdf ? ".pdf" : kind == SaveKind::Text ? ".txt" : ".csv";
+  SaveTo(file, kind);
+}
+
+void ReportPreview::CloseWindow() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+    sub->close();
+  } else {
+    close();
+  }
+}
+
+ReportPreview* ShowReportPreview(QWidget* parent, std::shared_ptr<const reports::Report> report,
+                                 Prompts& prompts) {
+  if (!report || report->IsEmpty()) {
+    prompts.Information("There is nothing to print.");
+    return nullptr;
+  }
+  ReportPreview* preview = nullptr;
+  try {
+    preview = new ReportPreview(std::move(report), prompts);
+  } catch (const std::exception& e) {
+    prompts.Error(e.what());
+    return nullptr;
+  }
+  preview->setAttribute(Qt::WA_DeleteOnClose);
+  if (QMdiArea* area = WorkspaceOf(parent)) {
+    QMdiSubWindow* sub = area->addSubWindow(preview);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(preview->windowTitle());
+    sub->showMaximized();
+  } else {
+    preview->setParent(parent, Qt::Window);
+    preview->showMaximized();
+  }
+  preview->SetZoom(ReportPreview::ZoomMode::PageWidth);
+  preview->setFocus();
+  return preview;
+}
+
+}  // namespace mb::ui

@@ -1,0 +1,94 @@
+// The report preview window: every report is shown here before it is printed or saved.
+//
+// It opens maximised at page-width zoom inside the main window's workspace, shows one page
+// at a time, moves between pages, zooms, prints through the printer dialog and saves the
+// report as PDF, text (every value in double quotes) or CSV.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+#include "core/prompts.h"
+#include "reports/report.h"
+#include "reports/report_layout.h"
+
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QScrollArea;
+class QSpinBox;
+
+namespace mb::ui {
+
+class ReportPreview : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum class ZoomMode { PageWidth, WholePage, Percent };
+  enum class SaveKind { Pdf, Text, Csv };
+
+  // Lays the report out with the real fonts; throws mb::Error when that fails.
+  ReportPreview(std::shared_ptr<const reports::Report> report, Prompts& prompts,
+                QWidget* parent = nullptr);
+  ~ReportPreview() override;
+
+  const reports::Report& GetReport() const { return *report_; }
+  const reports::LaidOutReport& Layout() const { return layout_; }
+  int PageCount() const { return static_cast<int>(layout_.pages.size()); }
+  // 1-based.
+  int CurrentPage() const { return page_; }
+  void ShowPage(int number);
+
+  ZoomMode Mode() const { return mode_; }
+  // Pixels per millimetre of the page shown.
+  double PixelsPerMm() const { return pxPerMm_; }
+  void SetZoom(ZoomMode mode, int percent = 100);
+
+  // Writes the report to a file without asking; a failure is shown and returns false.
+  bool SaveTo(const QString& file, SaveKind kind);
+  // Prints on a printer set up by the caller; false when printing could not start.
+  bool PrintTo(QPrinter& printer);
+
+ public slots:
+  void FirstPage();
+  void PriorPage();
+  void NextPage();
+  void LastPage();
+  // The printer dialog, then printing.
+  void Print();
+  // The file dialog, then saving.
+  void SaveAs();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void Refresh();
+  void ApplyZoomChoice(int index);
+  void CloseWindow();
+
+  std::shared_ptr<const reports::Report> report_;
+  Prompts& prompts_;
+  reports::LaidOutReport layout_;
+  int page_ = 1;
+  ZoomMode mode_ = ZoomMode::PageWidth;
+  int percent_ = 100;
+  double pxPerMm_ = 1;
+  QScrollArea* scroll_ = nullptr;
+  QLabel* pageView_ = nullptr;
+  QSpinBox* pageBox_ = nullptr;
+  QLabel* pageCountLabel_ = nullptr;
+  QComboBox* zoomBox_ = nullptr;
+};
+
+// Shows a report in a preview window inside the workspace of parent (the main window, its
+// workspace, or any widget in it), or as a window of its own when there is none. An empty
+// report shows "There is nothing to print." and opens nothing (nullptr); a report that
+// cannot be laid out shows why and opens nothing.
+ReportPreview* ShowReportPreview(QWidget* parent, std::shared_ptr<const reports::Report> report,
+                                 Prompts& prompts);
+
+}  // namespace mb::ui
