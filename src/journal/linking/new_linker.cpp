@@ -183,6 +183,7 @@ TdmNewLinker::RunResult TdmNewLinker::RunUnlink() {
         ++r.deleted;
         continue;
       }
+      if (linked->inactive) continue;  // in use and inactive already: nothing to do
       const std::string shown = linker_.MakeAccount(t, li.item)->DisplayText();
       Answer a = toAll ? *toAll : prompts_.YesNoAll(InUseQuestion(shown));
       if (a == Answer::YesToAll || a == Answer::NoToAll) toAll = a;
