@@ -6,9 +6,15 @@
 namespace mb::cli {
 
 void RegisterCompanyCommands(CommandTable& table);
+void RegisterSegmentCommands(CommandTable& table);
+void RegisterLinkCommands(CommandTable& table);
+void RegisterAccountCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
+  RegisterSegmentCommands(table);
+  RegisterLinkCommands(table);
+  RegisterAccountCommands(table);
 }
 
 }  // namespace mb::cli

@@ -284,7 +284,7 @@ bool TdmCOASetup::Validate() {
     const auto choices = RegisterChoices(c);
     const bool known = std::any_of(choices.begin(), choices.end(),
                                    [&](const RegisterChoice& x) { return x.id == r.controlsJournal; });
-    if (choices.empty()) return Refuse(Sprintf("A %s does not control a register.", className));
+    if (choices.empty()) return Refuse(Sprintf("%s object codes do not control a register.", className));
     if (!known) return Refuse(Sprintf("Control register %d is not a registered type.", r.controlsJournal));
   }
   if (r.lastRefNumUsed < 0) return Refuse("The last check number cannot be negative.");

@@ -127,7 +127,7 @@ TEST_F(SegmentSetup, SavesAttributesAndReceivableTypeWithTheObjectCode) {
   dm.Current().name = dm.Current().shortName = "Grants";
   dm.Current().controlsJournal = kBankRegister;
   EXPECT_FALSE(dm.Save());
-  EXPECT_EQ(f.Prompts().LastText(), "A Revenue does not control a register.");
+  EXPECT_EQ(f.Prompts().LastText(), "Revenue object codes do not control a register.");
   dm.ClearAttributesOutsideClass();
   dm.Current().fasb117 = true;
   ASSERT_TRUE(dm.Save());

@@ -157,8 +157,11 @@ TdmNewLinker::RunResult TdmNewLinker::RunLink() {
   ProgressScope progress(progress_, "Linking accounts", static_cast<int>(TickedCount()));
   for (const auto& li : list_) {
     if (!li.ticked) continue;
-    for (const auto& t : targets)
-      if (!linker_.Linked(t, li.item) && linker_.Add(t, li.item, prompts_) != 0) ++r.added;
+    for (const auto& t : targets) {
+      if (linker_.Linked(t, li.item) || linker_.Add(t, li.item, prompts_) == 0) continue;
+      ++r.added;
+      r.addedAccounts.push_back(linker_.MakeAccount(t, li.item)->DisplayText());
+    }
     progress.Step();
   }
   prompts_.Information(std::to_string(r.added) + msg::kAdded);
@@ -176,20 +179,22 @@ TdmNewLinker::RunResult TdmNewLinker::RunUnlink() {
     for (const auto& t : targets) {
       const LinkedAccount* linked = linker_.Linked(t, li.item);
       if (!linked) continue;
+      const std::string shown = linker_.MakeAccount(t, li.item)->DisplayText();
       if (linker_.CanDelete(t, li.item, prompts_)) {
         store::WriteScope w(books);
         linker_.Delete(t, li.item);
         w.Commit();
         ++r.deleted;
+        r.deletedAccounts.push_back(shown);
         continue;
       }
       if (linked->inactive) continue;  // in use and inactive already: nothing to do
-      const std::string shown = linker_.MakeAccount(t, li.item)->DisplayText();
       Answer a = toAll ? *toAll : prompts_.YesNoAll(InUseQuestion(shown));
       if (a == Answer::YesToAll || a == Answer::NoToAll) toAll = a;
       if (a == Answer::Yes || a == Answer::YesToAll) {
         linker_.Inactivate(t, li.item);
         ++r.inactivated;
+        r.inactivatedAccounts.push_back(shown);
       } else {
         r.kept.push_back(shown);
       }

@@ -53,7 +53,11 @@ class TdmNewLinker {
     int added = 0;
     int deleted = 0;
     int inactivated = 0;
-    std::vector<std::string> kept;  // shown numbers of accounts in use that stayed
+    // Shown account numbers of what a run did.
+    std::vector<std::string> addedAccounts;
+    std::vector<std::string> deletedAccounts;
+    std::vector<std::string> inactivatedAccounts;
+    std::vector<std::string> kept;  // in use, and the answer was No
   };
 
   TdmNewLinker(TAccountLinker& linker, Prompts& prompts, Progress& progress);
