@@ -11,9 +11,7 @@ namespace {
 class AccountLists : public ::testing::Test {
  protected:
   AccountLists() {
-    // Receivables object code 1200 is of type R; 5010 controls in-kind transfers.
-    f.Books().Execute("INSERT INTO \"qxReceivableType\" (\"hSegment\", \"hReceivableType\") VALUES (:h, 1)",
-                      {{"h", Value(f.Segment(kObjectCodeLevel, 1200))}});
+    // 5010 controls in-kind transfers (receivables object code 1200 is of type R).
     f.Books().Execute("UPDATE \"Segments\" SET \"Controls Journal\" = 4 WHERE \"PKey_Segment\" = :h",
                       {{"h", Value(f.Segment(kObjectCodeLevel, 5010))}});
   }

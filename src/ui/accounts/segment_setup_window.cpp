@@ -112,8 +112,10 @@ void TfrmCOASetup::FillGrid() {
       grid_->setItem(i, 4, new QTableWidgetItem(r.controlsJournal ? Q(types.NameOf(r.controlsJournal)) : QString()));
     }
   }
-  grid_->resizeColumnsToContents();
-  grid_->horizontalHeader()->setStretchLastSection(true);
+  QHeaderView* header = grid_->horizontalHeader();
+  header->setStretchLastSection(false);
+  for (int c = 0; c < grid_->columnCount(); ++c)
+    header->setSectionResizeMode(c, c == 1 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
   // A click on a column title sorts by it; a second click reverses the order.
   grid_->setSortingEnabled(true);
   grid_->sortByColumn(0, Qt::AscendingOrder);

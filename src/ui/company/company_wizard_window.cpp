@@ -219,6 +219,8 @@ QWidget* TfrmCompanyWizard::BuildDefineAccountNumbers() {
     });
     if (level >= 2 && level <= 4) {
       auto* names = new QComboBox(group);
+      names->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      names->setMinimumContentsLength(15);
       ccNames_[level - 2] = names;
       grid->addWidget(names, 2, col);
       connect(names, &QComboBox::activated, this, [this, level, names](int index) {
@@ -257,6 +259,7 @@ QWidget* TfrmCompanyWizard::BuildParameters() {
   grid->addWidget(new QLabel(QStringLiteral("From"), ranges), 0, 1);
   grid->addWidget(new QLabel(QStringLiteral("To"), ranges), 0, 2);
   int row = 1;
+  QLabel* heads[2] = {nullptr, nullptr};
   for (int i = 0; i < 8; ++i) {
     if (i == 0 || i == 6) {
       auto* head = new QLabel(i == 0 ? QStringLiteral("Balance Sheet") : QStringLiteral("Revenues && Expenditures"), ranges);
@@ -264,15 +267,21 @@ QWidget* TfrmCompanyWizard::BuildParameters() {
       bold.setBold(true);
       head->setFont(bold);
       grid->addWidget(head, row++, 0);
+      heads[i == 0 ? 0 : 1] = head;
     }
-    grid->addWidget(new QLabel(Q(company::ClassLabels()[i]), ranges), row, 0);
+    auto* label = new QLabel(Q(company::ClassLabels()[i]), ranges);
+    grid->addWidget(label, row, 0);
     starts_[i] = DigitsEdit(ranges);
+    label->setBuddy(starts_[i]);
     ends_[i] = new QLabel(ranges);
     grid->addWidget(starts_[i], row, 1);
     grid->addWidget(ends_[i], row, 2);
     ++row;
     connect(starts_[i], &QLineEdit::editingFinished, this, [this, i] { ApplyStart(i); });
   }
+  // A label with a buddy shows "&&" as "&".
+  heads[0]->setBuddy(starts_[0]);
+  heads[1]->setBuddy(starts_[6]);
   layout->addWidget(ranges);
   layout->addStretch();
   return page;
