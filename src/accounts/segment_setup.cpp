@@ -448,6 +448,44 @@ bool TdmCOASetup::RemoveSubAccount(size_t index) {
 }
 
 // ---------------------------------------------------------------------------------------
+// The printed segment list
+
+std::vector<SegmentPrintLine> TdmCOASetup::SegmentPrintList() {
+  std::vector<SegmentPrintLine> out;
+  const auto& defs = defs_.SegmentDefs();
+  ControlAccountTypes types(registry_);
+  auto registerName = [&](int id) -> std::string {
+    switch (id) {
+      case kNoRegister: return "";
+      case kBankRegister: return "Bank";
+      case kReceivablesRegister: return "Receivable";
+      case kPayablesRegister: return "Payable";
+      default: return types.NameOf(id);
+    }
+  };
+  store::Query q(books_, "SELECT * FROM \"Segments\"");
+  for (q.Open(); !q.Eof(); q.Next()) {
+    const SegmentRow r = ReadSegmentRow(q);
+    if (r.level < kFundLevel || r.level > kSubAccountLevel) continue;
+    SegmentPrintLine line{r.level, Level(r.level).name, r.number, defs[r.level - 1].Format(r.number), r.name,
+                          r.level == kObjectCodeLevel ? registerName(r.controlsJournal) : "", ""};
+    if (r.level == kObjectCodeLevel && r.controlsJournal == kReceivablesRegister)
+      line.receivableType = ReceivableTypeLetter(ReceivableTypeOf(r.handle));
+    out.push_back(std::move(line));
+  }
+  const std::pair<int64_t, const char*> system[3] = {
+      {defs_.NetAssetClosingCode(), "Net Asset Closing"},
+      {defs_.DueToDueFromCode(), "Due To/Due From Other Funds"},
+      {defs_.UndepositedFundsCode(), "Undeposited Funds"}};
+  for (const auto& [number, name] : system)
+    out.push_back({kObjectCodeLevel, Level(kObjectCodeLevel).name, number, defs[4].Format(number), name, "", ""});
+  std::stable_sort(out.begin(), out.end(), [](const SegmentPrintLine& a, const SegmentPrintLine& b) {
+    return a.level != b.level ? a.level < b.level : a.number < b.number;
+  });
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------
 // Deleting
 
 bool TdmCOASetup::UsedForPosting(int64_t h) {

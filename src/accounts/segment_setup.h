@@ -65,6 +65,17 @@ struct SegmentLevelInfo {
   int size = 0;
 };
 
+// A line of the printed segment list.
+struct SegmentPrintLine {
+  int level = 0;
+  std::string levelName;       // "Fund", the cost-centre names, "Object Code", "Sub Account"
+  int64_t number = 0;
+  std::string numberText;      // under the level's mask
+  std::string name;
+  std::string registerName;    // "Bank", "Receivable", "Payable", or another registered type
+  std::string receivableType;  // R, E, C or M for receivables object codes
+};
+
 // The edit buffer of one segment.
 struct SegmentRecord {
   int64_t handle = 0;  // 0 while not saved
@@ -166,6 +177,10 @@ class TdmCOASetup {
   bool ChangeSubAccount(size_t index, int64_t number, const std::string& name);
   // Marks a line for removal; refused when its accounts have postings.
   bool RemoveSubAccount(size_t index);
+
+  // The segment list printed after the chart: every segment and three lines for the system
+  // object codes, sorted by level and number.
+  std::vector<SegmentPrintLine> SegmentPrintList();
 
   // Deleting a segment with its accounts, sub accounts and allocation exclusions.
   bool UsedForPosting(int64_t segmentHandle);

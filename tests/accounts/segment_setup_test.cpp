@@ -119,7 +119,7 @@ TEST_F(SegmentSetup, SavesAttributesAndReceivableTypeWithTheObjectCode) {
   dm.ClearAttributesOutsideClass();
   ASSERT_TRUE(dm.Save());
   EXPECT_EQ(dm.ReceivableTypeOf(h), 0);
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM \"qxReceivableType\""), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM \"qxReceivableType\""), 1);  // 1200's only
 
   // Attributes that the class does not show are refused rather than stored.
   dm.StartNew(kObjectCodeLevel);
@@ -139,6 +139,21 @@ TEST_F(SegmentSetup, SavesAttributesAndReceivableTypeWithTheObjectCode) {
   dm.Current().lastRefNumUsed = 1500;
   ASSERT_TRUE(dm.Save());
   EXPECT_EQ(dm.Rows(kObjectCodeLevel)[1].lastRefNumUsed, 1500);  // sorted: 1010, 1020, ...
+}
+
+TEST_F(SegmentSetup, PrintedSegmentListWithTheSystemCodes) {
+  std::vector<std::string> lines;
+  for (const auto& l : dm.SegmentPrintList())
+    lines.push_back(l.levelName + " " + l.numberText + " " + l.name + " " + l.registerName + " " + l.receivableType);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Fund 01 General Fund  ", "Fund 02 Restricted Fund  ",
+                       "Department 100 Administration  ", "Department 200 Programs  ",
+                       "Object Code 1000 Undeposited Funds  ", "Object Code 1010 Checking Bank ",
+                       "Object Code 1200 Accounts Receivable Receivable R",
+                       "Object Code 2010 Accounts Payable Payable ",
+                       "Object Code 2499 Due To/Due From Other Funds  ",
+                       "Object Code 3000 Net Asset Closing  ", "Object Code 5010 Contributions  ",
+                       "Object Code 6010 Salaries  ", "Object Code 6100 Supplies  "}));
 }
 
 TEST_F(SegmentSetup, AccountDesignatorsAreAskedForAndKeptSorted) {
