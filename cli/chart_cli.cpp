@@ -31,13 +31,14 @@ std::vector<int64_t> ParseNumbers(const std::string& option, const std::string& 
 void CheckLevelUsed(company::CompanyServices& services, int level) {
   const auto& d = services.Definitions().SegmentDefs()[level - 1];
   if (!d.used) {
-    const std::string name = level == accounts::kSubAccountLevel ? "sub accounts"
-                                                                 : Sprintf("cost center %d", level - 1);
+    const std::string name =
+        level == accounts::kSubAccountLevel ? "sub accounts" : Sprintf("cost center %d", level - 1);
     throw Error("This organization does not use " + name + ".");
   }
 }
 
-int64_t SegmentHandle(company::CompanyServices& services, int level, int64_t number, int64_t parent) {
+int64_t SegmentHandle(company::CompanyServices& services, int level, int64_t number,
+                      int64_t parent) {
   std::string sql =
       "SELECT \"PKey_Segment\" FROM \"Segments\" WHERE \"Segment\" = :l AND \"SegmentNumber\" = :n";
   store::Params p{{"l", Value(level)}, {"n", Value(number)}};

@@ -19,25 +19,36 @@ void Include(TqxAccountListing& list, const std::string& kinds) {
     if (comma == std::string::npos) comma = kinds.size();
     const std::string k = ToLower(Trim(kinds.substr(start, comma - start)));
     start = comma + 1;
-    if (k == "bank") list.IncludeBankControlAccounts = true;
-    else if (k == "receivable") list.IncludeReceivableControlAccounts = true;
-    else if (k == "payable") list.IncludePayableControlAccounts = true;
-    else if (k == "inkind") list.IncludeInKindControlAccounts = true;
-    else if (k == "noncontrol") list.IncludeNonControlAccounts = true;
-    else if (k == "super") list.IncludeSuperAccounts = true;
-    else if (k == "undeposited") list.IncludeUndeposited = true;
-    else if (k == "netasset") list.IncludeNetAsset = true;
-    else if (k == "fundbalancing") list.IncludeFundBalancing = true;
+    if (k == "bank")
+      list.IncludeBankControlAccounts = true;
+    else if (k == "receivable")
+      list.IncludeReceivableControlAccounts = true;
+    else if (k == "payable")
+      list.IncludePayableControlAccounts = true;
+    else if (k == "inkind")
+      list.IncludeInKindControlAccounts = true;
+    else if (k == "noncontrol")
+      list.IncludeNonControlAccounts = true;
+    else if (k == "super")
+      list.IncludeSuperAccounts = true;
+    else if (k == "undeposited")
+      list.IncludeUndeposited = true;
+    else if (k == "netasset")
+      list.IncludeNetAsset = true;
+    else if (k == "fundbalancing")
+      list.IncludeFundBalancing = true;
     else
-      throw UsageError("--include takes bank, receivable, payable, inkind, noncontrol, super, "
-                       "undeposited, netasset and fundbalancing");
+      throw UsageError(
+          "--include takes bank, receivable, payable, inkind, noncontrol, super, "
+          "undeposited, netasset and fundbalancing");
   }
 }
 
 int AccountsList(Session& s, const std::vector<std::string>& argv) {
   Args args;
-  args.Option("include", "KINDS", "bank,receivable,payable,inkind,noncontrol,super,undeposited,"
-                                  "netasset,fundbalancing (default: all)")
+  args.Option("include", "KINDS",
+              "bank,receivable,payable,inkind,noncontrol,super,undeposited,"
+              "netasset,fundbalancing (default: all)")
       .Flag("inactive", "list inactive accounts too")
       .Flag("inactive-only", "list only inactive accounts")
       .Option("min-object", "N", "lowest object code")
@@ -54,14 +65,16 @@ int AccountsList(Session& s, const std::vector<std::string>& argv) {
   s.OpenCompany();
   auto& svc = s.Services();
   TqxAccountListing list(svc.ChartOfAccountsCache(), svc.CompanyDb(), svc.Definitions());
-  Include(list, args.GetOr("include", "bank,receivable,payable,inkind,noncontrol,super,undeposited,"
-                                      "netasset,fundbalancing"));
+  Include(list, args.GetOr("include",
+                           "bank,receivable,payable,inkind,noncontrol,super,undeposited,"
+                           "netasset,fundbalancing"));
   list.IncludeInactive = args.Has("inactive") || args.Has("inactive-only");
   list.InactiveOnly = args.Has("inactive-only");
   if (auto v = args.Get("min-object")) list.MinObjectCode = ParseIntArg("min-object", *v);
   if (auto v = args.Get("max-object")) list.MaxObjectCode = ParseIntArg("max-object", *v);
   Output out({"Handle", "Account", "Name"});
-  for (const auto& e : list.Accounts()) out.Add({std::to_string(e.handle), e.accountNumberStr, e.name});
+  for (const auto& e : list.Accounts())
+    out.Add({std::to_string(e.handle), e.accountNumberStr, e.name});
   out.Print(format);
   return 0;
 }
@@ -72,9 +85,10 @@ int SetActivity(Session& s, const std::vector<std::string>& argv, bool inactive)
   args.Parse(argv);
   const char* name = inactive ? "deactivate" : "activate";
   if (args.HelpAsked()) {
-    std::printf("Usage: mirabook-cli accounts %s ACCOUNT...\n  ACCOUNT: the account number, with or "
-                "without hyphens\n%s",
-                name, args.Help().c_str());
+    std::printf(
+        "Usage: mirabook-cli accounts %s ACCOUNT...\n  ACCOUNT: the account number, with or "
+        "without hyphens\n%s",
+        name, args.Help().c_str());
     return 0;
   }
   s.OpenCompany();
@@ -90,12 +104,17 @@ int SetActivity(Session& s, const std::vector<std::string>& argv, bool inactive)
   accounts::TdmChartOfAccounts dm(svc.ChartOfAccountsCache(), svc.CompanyDb(), svc.Definitions(),
                                   s.GetPrompts());
   const int changed = dm.SetInactive(handles, inactive);
-  std::printf("%d account%s %s.\n", changed, changed == 1 ? "" : "s", inactive ? "deactivated" : "activated");
+  std::printf("%d account%s %s.\n", changed, changed == 1 ? "" : "s",
+              inactive ? "deactivated" : "activated");
   return 0;
 }
 
-int AccountsDeactivate(Session& s, const std::vector<std::string>& argv) { return SetActivity(s, argv, true); }
-int AccountsActivate(Session& s, const std::vector<std::string>& argv) { return SetActivity(s, argv, false); }
+int AccountsDeactivate(Session& s, const std::vector<std::string>& argv) {
+  return SetActivity(s, argv, true);
+}
+int AccountsActivate(Session& s, const std::vector<std::string>& argv) {
+  return SetActivity(s, argv, false);
+}
 
 }  // namespace
 

@@ -25,10 +25,12 @@ AccountType ParseType(const std::optional<std::string>& text) {
 void DeclareSelection(Args& args) {
   args.Option("type", "balance-sheet|revenue-expense", "which object codes (required)")
       .Option("funds", "N[,N...]", "the funds (required)")
-      .Option("cost-center-1", "N[,N...]", "cost centers of level 1 (default: the default cost center)")
+      .Option("cost-center-1", "N[,N...]",
+              "cost centers of level 1 (default: the default cost center)")
       .Option("cost-center-2", "N[,N...]", "cost centers of level 2")
       .Option("cost-center-3", "N[,N...]", "cost centers of level 3")
-      .Option("objects", "N[,N...]|all", "object codes, OC-SUB for a sub account, or all (required)")
+      .Option("objects", "N[,N...]|all",
+              "object codes, OC-SUB for a sub account, or all (required)")
       .Option("format", "text|csv|json", "output format");
 }
 
@@ -74,18 +76,20 @@ void TickObjects(Session& s, const Args& args, TdmNewLinker& dm) {
     for (size_t i = 0; i < dm.List().size(); ++i) {
       const auto& li = dm.List()[i].item;
       if (li.objectCode->SegmentNumber() != oc) continue;
-      if (sub ? (!li.subAccount || li.subAccount->SegmentNumber() != *sub) : li.subAccount != nullptr)
+      if (sub ? (!li.subAccount || li.subAccount->SegmentNumber() != *sub)
+              : li.subAccount != nullptr)
         continue;
       if (!dm.Tick(i, true)) throw Refused();
       found = true;
     }
     if (!found) {
       std::string shown = defs[4].Format(oc) + (sub ? "-" + defs[5].Format(*sub) : "");
-      throw Error(Sprintf(dm.GetView() == TdmNewLinker::View::Available
-                              ? "%s is not an object code of this type that is still to be linked to "
-                                "the chosen funds and cost centers."
-                              : "%s is not linked to the chosen funds and cost centers.",
-                          shown));
+      throw Error(
+          Sprintf(dm.GetView() == TdmNewLinker::View::Available
+                      ? "%s is not an object code of this type that is still to be linked to "
+                        "the chosen funds and cost centers."
+                      : "%s is not linked to the chosen funds and cost centers.",
+                  shown));
     }
   }
 }
@@ -98,7 +102,9 @@ class UnlinkPrompts : public Prompts {
   void Warning(std::string_view t, std::string_view c) override { inner_.Warning(t, c); }
   void Error(std::string_view t, std::string_view c) override { inner_.Error(t, c); }
   bool YesNo(std::string_view t, std::string_view c) override { return inner_.YesNo(t, c); }
-  Answer YesNoCancel(std::string_view t, std::string_view c) override { return inner_.YesNoCancel(t, c); }
+  Answer YesNoCancel(std::string_view t, std::string_view c) override {
+    return inner_.YesNoCancel(t, c);
+  }
   Answer YesNoAll(std::string_view, std::string_view) override {
     return inactivate_ ? Answer::YesToAll : Answer::NoToAll;
   }
@@ -106,7 +112,9 @@ class UnlinkPrompts : public Prompts {
                                        int m) override {
     return inner_.InputText(c, l, i, m);
   }
-  void MissingRequiredFields(const std::vector<std::string>& c) override { inner_.MissingRequiredFields(c); }
+  void MissingRequiredFields(const std::vector<std::string>& c) override {
+    inner_.MissingRequiredFields(c);
+  }
 
  private:
   Prompts& inner_;
@@ -118,8 +126,10 @@ int Link(Session& s, const std::vector<std::string>& argv) {
   DeclareSelection(args);
   args.Parse(argv);
   if (args.HelpAsked()) {
-    std::printf("Usage: mirabook-cli link --type T --funds N[,N] [--cost-center-1 N,...] --objects N,...|all\n%s",
-                args.Help().c_str());
+    std::printf(
+        "Usage: mirabook-cli link --type T --funds N[,N] [--cost-center-1 N,...] --objects "
+        "N,...|all\n%s",
+        args.Help().c_str());
     return 0;
   }
   const Format format = ParseFormat(args.GetOr("format", "text"));
@@ -142,9 +152,11 @@ int Unlink(Session& s, const std::vector<std::string>& argv) {
   args.Flag("inactivate-used", "make accounts with postings inactive (otherwise they are kept)");
   args.Parse(argv);
   if (args.HelpAsked()) {
-    std::printf("Usage: mirabook-cli unlink --type T --funds N[,N] [--cost-center-1 N,...] --objects N,...|all "
-                "[--inactivate-used]\n%s",
-                args.Help().c_str());
+    std::printf(
+        "Usage: mirabook-cli unlink --type T --funds N[,N] [--cost-center-1 N,...] --objects "
+        "N,...|all "
+        "[--inactivate-used]\n%s",
+        args.Help().c_str());
     return 0;
   }
   const Format format = ParseFormat(args.GetOr("format", "text"));
@@ -172,19 +184,23 @@ int CopyLinks(Session& s, const std::vector<std::string>& argv) {
       .Option("type", "balance-sheet|revenue-expense", "which object codes (required)")
       .Option("format", "text|csv|json", "output format");
   for (int cc = 1; cc <= 3; ++cc) {
-    args.Option("from-cost-center-" + std::to_string(cc), "N", "cost center of level " + std::to_string(cc) + " to copy from");
-    args.Option("to-cost-center-" + std::to_string(cc), "N", "cost center of level " + std::to_string(cc) + " to copy to");
+    args.Option("from-cost-center-" + std::to_string(cc), "N",
+                "cost center of level " + std::to_string(cc) + " to copy from");
+    args.Option("to-cost-center-" + std::to_string(cc), "N",
+                "cost center of level " + std::to_string(cc) + " to copy to");
   }
   args.Parse(argv);
   if (args.HelpAsked()) {
-    std::printf("Usage: mirabook-cli copy-links --from-fund N [--from-cost-center-1 N ...] --to-fund N "
-                "[--to-cost-center-1 N ...] --type T\n%s",
-                args.Help().c_str());
+    std::printf(
+        "Usage: mirabook-cli copy-links --from-fund N [--from-cost-center-1 N ...] --to-fund N "
+        "[--to-cost-center-1 N ...] --type T\n%s",
+        args.Help().c_str());
     return 0;
   }
   const Format format = ParseFormat(args.GetOr("format", "text"));
   const AccountType type = ParseType(args.Get("type"));
-  if (!args.Get("from-fund") || !args.Get("to-fund")) throw UsageError("--from-fund and --to-fund are required");
+  if (!args.Get("from-fund") || !args.Get("to-fund"))
+    throw UsageError("--from-fund and --to-fund are required");
   s.OpenCompany();
   auto& svc = s.Services();
   journal::TAccountLinker linker(svc);
@@ -192,7 +208,8 @@ int CopyLinks(Session& s, const std::vector<std::string>& argv) {
   dm.type = type;
   auto side = [&](const std::string& prefix) {
     journal::LinkTarget t;
-    t.fund = chart::SegmentHandle(svc, accounts::kFundLevel, ParseIntArg(prefix + "fund", *args.Get(prefix + "fund")));
+    t.fund = chart::SegmentHandle(svc, accounts::kFundLevel,
+                                  ParseIntArg(prefix + "fund", *args.Get(prefix + "fund")));
     for (int cc = 1; cc <= 3; ++cc) {
       const std::string opt = prefix + "cost-center-" + std::to_string(cc);
       if (auto v = args.Get(opt)) {

@@ -46,7 +46,9 @@ int ControlsId(company::CompanyServices& services, const std::string& text) {
   if (t == "payables") return accounts::kPayablesRegister;
   if (t == "inkind") return accounts::kInKindRegister;
   const int64_t id = accounts::ControlAccountTypes(services.Context().registry).IdOf(text);
-  if (id < 0) throw UsageError("--controls must be none, bank, receivables, payables, inkind or a registered type");
+  if (id < 0)
+    throw UsageError(
+        "--controls must be none, bank, receivables, payables, inkind or a registered type");
   return static_cast<int>(id);
 }
 
@@ -100,7 +102,29 @@ std::unique_ptr<TdmCOASetup> MakeModule(Session& s) {
                                        s.GetPrompts(), &svc.ChartOfAccountsCache());
 }
 
-void PrintSegment(const TdmCOASetup& dm, const accounts::StaticAccountDefinitions& defs, Format format) {
+// The segment a command names by --level, --number and (for a sub account) --object, with
+// the data module of the open company.
+struct Addressed {
+  int level = 0;
+  int64_t number = 0;
+  int64_t parent = 0;
+  std::unique_ptr<TdmCOASetup> dm;
+};
+
+Addressed Address(Session& s, const Args& args) {
+  if (!args.Get("level") || !args.Get("number"))
+    throw UsageError("--level and --number are required");
+  Addressed a;
+  a.level = chart::ParseLevel(*args.Get("level"));
+  a.number = ParseIntArg("number", *args.Get("number"));
+  a.dm = MakeModule(s);
+  chart::CheckLevelUsed(s.Services(), a.level);
+  a.parent = ParentOf(s, args, a.level);
+  return a;
+}
+
+void PrintSegment(const TdmCOASetup& dm, const accounts::StaticAccountDefinitions& defs,
+                  Format format) {
   const auto& r = dm.Current();
   Output out({"Handle", "Level", "Number", "Name"});
   out.Add({std::to_string(r.handle), dm.Level(r.level).name,
@@ -113,17 +137,14 @@ int SegmentAdd(Session& s, const std::vector<std::string>& argv) {
   DeclareSegmentOptions(args, false);
   args.Parse(argv);
   if (args.HelpAsked()) {
-    std::printf("Usage: mirabook-cli segment add --level L --number N --name NAME --short SHORT [options]\n%s",
-                args.Help().c_str());
+    std::printf(
+        "Usage: mirabook-cli segment add --level L --number N --name NAME --short SHORT "
+        "[options]\n%s",
+        args.Help().c_str());
     return 0;
   }
   const Format format = ParseFormat(args.GetOr("format", "text"));
-  if (!args.Get("level") || !args.Get("number")) throw UsageError("--level and --number are required");
-  const int level = chart::ParseLevel(*args.Get("level"));
-  const int64_t number = ParseIntArg("number", *args.Get("number"));
-  auto dm = MakeModule(s);
-  chart::CheckLevelUsed(s.Services(), level);
-  const int64_t parent = ParentOf(s, args, level);
+  auto [level, number, parent, dm] = Address(s, args);
   if (level == kSubAccountLevel) {
     // Sub accounts are lines of their object code, saved with it.
     dm->Load(parent);
@@ -144,16 +165,12 @@ int SegmentEdit(Session& s, const std::vector<std::string>& argv) {
   DeclareSegmentOptions(args, true);
   args.Parse(argv);
   if (args.HelpAsked()) {
-    std::printf("Usage: mirabook-cli segment edit --level L --number N [options]\n%s", args.Help().c_str());
+    std::printf("Usage: mirabook-cli segment edit --level L --number N [options]\n%s",
+                args.Help().c_str());
     return 0;
   }
   const Format format = ParseFormat(args.GetOr("format", "text"));
-  if (!args.Get("level") || !args.Get("number")) throw UsageError("--level and --number are required");
-  const int level = chart::ParseLevel(*args.Get("level"));
-  const int64_t number = ParseIntArg("number", *args.Get("number"));
-  auto dm = MakeModule(s);
-  chart::CheckLevelUsed(s.Services(), level);
-  const int64_t parent = ParentOf(s, args, level);
+  auto [level, number, parent, dm] = Address(s, args);
   dm->Load(chart::SegmentHandle(s.Services(), level, number, parent));
   if (auto v = args.Get("new-number")) dm->Current().number = ParseIntArg("new-number", *v);
   if (!ApplyOptions(s, args, *dm) || !dm->Save()) throw Refused();
@@ -168,16 +185,13 @@ int SegmentDelete(Session& s, const std::vector<std::string>& argv) {
       .Option("object", "N", "the object code of a sub account");
   args.Parse(argv);
   if (args.HelpAsked()) {
-    std::printf("Usage: mirabook-cli segment delete --level L --number N [--object N]\n%s", args.Help().c_str());
+    std::printf("Usage: mirabook-cli segment delete --level L --number N [--object N]\n%s",
+                args.Help().c_str());
     return 0;
   }
-  if (!args.Get("level") || !args.Get("number")) throw UsageError("--level and --number are required");
-  const int level = chart::ParseLevel(*args.Get("level"));
-  const int64_t number = ParseIntArg("number", *args.Get("number"));
-  auto dm = MakeModule(s);
-  chart::CheckLevelUsed(s.Services(), level);
-  const int64_t parent = ParentOf(s, args, level);
-  if (!dm->DeleteSegment(chart::SegmentHandle(s.Services(), level, number, parent))) throw Refused();
+  auto [level, number, parent, dm] = Address(s, args);
+  if (!dm->DeleteSegment(chart::SegmentHandle(s.Services(), level, number, parent)))
+    throw Refused();
   return 0;
 }
 
@@ -187,7 +201,8 @@ int SegmentList(Session& s, const std::vector<std::string>& argv) {
       .Option("format", "text|csv|json", "output format");
   args.Parse(argv);
   if (args.HelpAsked()) {
-    std::printf("Usage: mirabook-cli segment list [--level L] [--format F]\n%s", args.Help().c_str());
+    std::printf("Usage: mirabook-cli segment list [--level L] [--format F]\n%s",
+                args.Help().c_str());
     return 0;
   }
   const Format format = ParseFormat(args.GetOr("format", "text"));
@@ -204,7 +219,8 @@ int SegmentList(Session& s, const std::vector<std::string>& argv) {
   }
   accounts::ControlAccountTypes types(svc.Context().registry);
   Output out({"Level", "Number", "Name", "Short Name", "Class", "Register", "Receivable Type",
-              "Last Check Num", "FASB-117", "Designator", "Exclude Allocations", "Suppress Detail"});
+              "Last Check Num", "FASB-117", "Designator", "Exclude Allocations",
+              "Suppress Detail"});
   accounts::SegmentLookup lookup;
   lookup.Load(svc.CompanyDb());
   for (int level : levels) {

@@ -23,11 +23,16 @@ bool Between(int64_t h, int64_t low, int64_t high) { return h > low && h < high;
 
 std::string ReceivableTypeLetter(int type) {
   switch (type) {
-    case rtRec: return "R";
-    case rtEdu: return "E";
-    case rtCandM: return "C";
-    case rtMedi: return "M";
-    default: return "";
+    case rtRec:
+      return "R";
+    case rtEdu:
+      return "E";
+    case rtCandM:
+      return "C";
+    case rtMedi:
+      return "M";
+    default:
+      return "";
   }
 }
 
@@ -67,15 +72,16 @@ void ChartCache::Build(store::Database& books, const StaticAccountDefinitions& d
   std::unordered_map<int64_t, int> receivableTypes;
   std::unordered_set<int64_t> withSubAccounts;
   if (books.TableExists(schema::kSegments)) {
-    store::Query subs(books,
-                      "SELECT DISTINCT \"FKey_Parent\" FROM \"Segments\" WHERE \"Segment\" = :level");
+    store::Query subs(
+        books, "SELECT DISTINCT \"FKey_Parent\" FROM \"Segments\" WHERE \"Segment\" = :level");
     subs.SetParam("level", Value(kSubAccountLevel));
     for (subs.Open(); !subs.Eof(); subs.Next()) withSubAccounts.insert(subs.FieldAt(0).AsInteger());
   }
   if (books.TableExists(schema::kReceivableType)) {
     store::Query types(books, "SELECT \"hSegment\", \"hReceivableType\" FROM \"qxReceivableType\"");
     for (types.Open(); !types.Eof(); types.Next())
-      receivableTypes[types.FieldAt(0).AsInteger()] = static_cast<int>(types.FieldAt(1).AsInteger());
+      receivableTypes[types.FieldAt(0).AsInteger()] =
+          static_cast<int>(types.FieldAt(1).AsInteger());
   }
   store::Query q(books,
                  "SELECT \"KAccountNumber\", \"AccountNumber\", \"Fund\", \"Cost Center 1\", "

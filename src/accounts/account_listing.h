@@ -35,7 +35,7 @@ struct ChartEntry {
   int controlsJournal = 0;       // register of the object code (1 for undeposited funds)
   int receivableType = 0;        // 1-4 for receivables object codes, else 0
   bool inactive = false;
-  bool superAccount = false;     // its object code has sub accounts and it has none
+  bool superAccount = false;  // its object code has sub accounts and it has none
   Money beginningBalance;
 };
 

@@ -51,7 +51,8 @@ void TdmCOASetup::CheckCompany(int64_t companyHandle) {
 }
 
 SegmentLevelInfo TdmCOASetup::Level(int level) const {
-  if (level < kFundLevel || level > kSubAccountLevel) throw Error(Sprintf("No segment level %d", level));
+  if (level < kFundLevel || level > kSubAccountLevel)
+    throw Error(Sprintf("No segment level %d", level));
   const SegmentDef& d = defs_.SegmentDefs()[level - 1];
   return {level, d.name, d.size};
 }
@@ -64,11 +65,15 @@ std::vector<SegmentLevelInfo> TdmCOASetup::Levels() const {
   return out;
 }
 
-std::string TdmCOASetup::NewCaption(int level) const { return Sprintf("&New %s", Level(level).name); }
+std::string TdmCOASetup::NewCaption(int level) const {
+  return Sprintf("&New %s", Level(level).name);
+}
 std::string TdmCOASetup::DeleteCaption(int level) const {
   return Sprintf("&Delete %s", Level(level).name);
 }
-std::string TdmCOASetup::EditCaption(int level) const { return Sprintf("&Edit %s", Level(level).name); }
+std::string TdmCOASetup::EditCaption(int level) const {
+  return Sprintf("&Edit %s", Level(level).name);
+}
 
 std::vector<SegmentRow> TdmCOASetup::Rows(int level, int64_t parent) const {
   std::vector<SegmentRow> out;
@@ -82,7 +87,8 @@ std::vector<SegmentRow> TdmCOASetup::Rows(int level, int64_t parent) const {
   return out;
 }
 
-std::optional<SegmentRow> TdmCOASetup::FindByNumber(int level, int64_t number, int64_t parent) const {
+std::optional<SegmentRow> TdmCOASetup::FindByNumber(int level, int64_t number,
+                                                    int64_t parent) const {
   for (auto& r : Rows(level, parent))
     if (r.number == number) return r;
   return std::nullopt;
@@ -92,8 +98,9 @@ int TdmCOASetup::ReceivableTypeOf(int64_t objectCode) const {
   if (!books_.TableExists(schema::kReceivableType)) return 0;
   return static_cast<int>(
       books_
-          .ScalarValue("SELECT \"hReceivableType\" FROM \"qxReceivableType\" WHERE \"hSegment\" = :h",
-                       {{"h", Value(objectCode)}})
+          .ScalarValue(
+              "SELECT \"hReceivableType\" FROM \"qxReceivableType\" WHERE \"hSegment\" = :h",
+              {{"h", Value(objectCode)}})
           .AsInteger());
 }
 
@@ -254,7 +261,8 @@ bool TdmCOASetup::Validate() {
     }
     if (auto other = FindByNumber(r.level, n); other && other->handle != r.handle)
       return Refuse(msg::kAlreadyAssigned);
-    if (r.level == kObjectCodeLevel && defs_.IsSystemObjectCode(n)) return Refuse(msg::kAlreadyAssigned);
+    if (r.level == kObjectCodeLevel && defs_.IsSystemObjectCode(n))
+      return Refuse(msg::kAlreadyAssigned);
     if (n == 0) return Refuse(msg::kAllZeros);
     if (n == defs_.NetAssetClosingCode()) return Refuse(msg::kAlreadyAssigned);
     if (n == defs_.Range(kLongTermLiabilities).start - 1) return Refuse(msg::kReservedDueTo);
@@ -270,9 +278,9 @@ bool TdmCOASetup::Validate() {
   // A stored segment that is part of an account keeps its number: the accounts' stored
   // numbers are made of it.
   if (!IsNew()) {
-    const Value stored = books_.ScalarValue(
-        "SELECT \"SegmentNumber\" FROM \"Segments\" WHERE \"PKey_Segment\" = :h",
-        {{"h", Value(r.handle)}});
+    const Value stored =
+        books_.ScalarValue("SELECT \"SegmentNumber\" FROM \"Segments\" WHERE \"PKey_Segment\" = :h",
+                           {{"h", Value(r.handle)}});
     if (stored.AsInteger() != *r.number && PartOfAnAccount(r.handle))
       return Refuse("This segment is part of an account, so its number cannot be changed.");
   }
@@ -282,21 +290,25 @@ bool TdmCOASetup::Validate() {
   const std::string className = r.level == kObjectCodeLevel ? ObjectCodeClassName(c) : level.name;
   if (r.controlsJournal != 0) {
     const auto choices = RegisterChoices(c);
-    const bool known = std::any_of(choices.begin(), choices.end(),
-                                   [&](const RegisterChoice& x) { return x.id == r.controlsJournal; });
-    if (choices.empty()) return Refuse(Sprintf("%s object codes do not control a register.", className));
-    if (!known) return Refuse(Sprintf("Control register %d is not a registered type.", r.controlsJournal));
+    const bool known = std::any_of(choices.begin(), choices.end(), [&](const RegisterChoice& x) {
+      return x.id == r.controlsJournal;
+    });
+    if (choices.empty())
+      return Refuse(Sprintf("%s object codes do not control a register.", className));
+    if (!known)
+      return Refuse(Sprintf("Control register %d is not a registered type.", r.controlsJournal));
   }
   if (r.lastRefNumUsed < 0) return Refuse("The last check number cannot be negative.");
   if (r.lastRefNumUsed != 0 && r.controlsJournal != kBankRegister)
     return Refuse("Only bank object codes keep a last check number.");
-  if (r.receivableType != 0 &&
-      (r.controlsJournal != kReceivablesRegister || r.receivableType < rtRec || r.receivableType > rtMedi))
+  if (r.receivableType != 0 && (r.controlsJournal != kReceivablesRegister ||
+                                r.receivableType < rtRec || r.receivableType > rtMedi))
     return Refuse("Only receivables object codes have a receivable type (R, E, C or M).");
   if (r.fasb117 && c != kOcRevenue)
     return Refuse("Only revenue object codes can be FASB-117 transfer accounts.");
   if ((r.designator != 0 || r.excludeFromAllocations) && c != kOcExpense)
-    return Refuse("Only expense object codes have an account designation or an exclusion from allocations.");
+    return Refuse(
+        "Only expense object codes have an account designation or an exclusion from allocations.");
   if (r.designator != 0 && designators_.NameOf(r.designator).empty())
     return Refuse(Sprintf("Account designator %d is not defined.", r.designator));
   r.name = name;
@@ -341,7 +353,8 @@ void TdmCOASetup::WriteSegment(SegmentRecord& r) {
 
 bool TdmCOASetup::Save() {
   SegmentRecord& r = current_;
-  if (r.level == kObjectCodeLevel && r.controlsJournal == kReceivablesRegister && r.receivableType == 0)
+  if (r.level == kObjectCodeLevel && r.controlsJournal == kReceivablesRegister &&
+      r.receivableType == 0)
     r.receivableType = rtRec;
   if (r.level == kSubAccountLevel && Trim(r.shortName).empty())
     r.shortName = Trim(r.name).substr(0, std::min<size_t>(Trim(r.name).size(), kShortNameWidth));
@@ -351,7 +364,8 @@ bool TdmCOASetup::Save() {
     WriteSegment(r);
     if (r.level == kObjectCodeLevel) {
       schema::CreateTableIfNeeded(&books_, schema::kReceivableType);
-      books_.Execute("DELETE FROM \"qxReceivableType\" WHERE \"hSegment\" = :h", {{"h", Value(r.handle)}});
+      books_.Execute("DELETE FROM \"qxReceivableType\" WHERE \"hSegment\" = :h",
+                     {{"h", Value(r.handle)}});
       if (r.controlsJournal == kReceivablesRegister)
         books_.Execute(
             "INSERT INTO \"qxReceivableType\" (\"hSegment\", \"hReceivableType\") VALUES (:h, :t)",
@@ -366,7 +380,9 @@ bool TdmCOASetup::Save() {
           books_.Execute(
               "UPDATE \"Segments\" SET \"SegmentNumber\" = :number, \"Name\" = :name WHERE "
               "\"PKey_Segment\" = :h",
-              {{"number", Value(line.number)}, {"name", Value(line.name)}, {"h", Value(line.handle)}});
+              {{"number", Value(line.number)},
+               {"name", Value(line.name)},
+               {"h", Value(line.handle)}});
           continue;
         }
         SegmentRecord sub;
@@ -421,7 +437,8 @@ bool TdmCOASetup::ChangeSubAccount(size_t index, int64_t number, const std::stri
   const std::string trimmed = Trim(name);
   if (number == 0) return Refuse(msg::kAllZeros);
   if (number < 0 || number > MaxNumber(kSubAccountLevel))
-    return Refuse(Sprintf("A Sub Account number has %d digits at most.", Level(kSubAccountLevel).size));
+    return Refuse(
+        Sprintf("A Sub Account number has %d digits at most.", Level(kSubAccountLevel).size));
   for (size_t i = 0; i < subAccounts_.size(); ++i)
     if (i != index && !subAccounts_[i].deleted && subAccounts_[i].number == number)
       return Refuse(msg::kSubNumberUsed);
@@ -456,19 +473,27 @@ std::vector<SegmentPrintLine> TdmCOASetup::SegmentPrintList() {
   ControlAccountTypes types(registry_);
   auto registerName = [&](int id) -> std::string {
     switch (id) {
-      case kNoRegister: return "";
-      case kBankRegister: return "Bank";
-      case kReceivablesRegister: return "Receivable";
-      case kPayablesRegister: return "Payable";
-      default: return types.NameOf(id);
+      case kNoRegister:
+        return "";
+      case kBankRegister:
+        return "Bank";
+      case kReceivablesRegister:
+        return "Receivable";
+      case kPayablesRegister:
+        return "Payable";
+      default:
+        return types.NameOf(id);
     }
   };
   store::Query q(books_, "SELECT * FROM \"Segments\"");
   for (q.Open(); !q.Eof(); q.Next()) {
     const SegmentRow r = ReadSegmentRow(q);
     if (r.level < kFundLevel || r.level > kSubAccountLevel) continue;
-    SegmentPrintLine line{r.level, Level(r.level).name, r.number, defs[r.level - 1].Format(r.number), r.name,
-                          r.level == kObjectCodeLevel ? registerName(r.controlsJournal) : "", ""};
+    SegmentPrintLine line{
+        r.level,  Level(r.level).name,
+        r.number, defs[r.level - 1].Format(r.number),
+        r.name,   r.level == kObjectCodeLevel ? registerName(r.controlsJournal) : "",
+        ""};
     if (r.level == kObjectCodeLevel && r.controlsJournal == kReceivablesRegister)
       line.receivableType = ReceivableTypeLetter(ReceivableTypeOf(r.handle));
     out.push_back(std::move(line));
@@ -478,10 +503,12 @@ std::vector<SegmentPrintLine> TdmCOASetup::SegmentPrintList() {
       {defs_.DueToDueFromCode(), "Due To/Due From Other Funds"},
       {defs_.UndepositedFundsCode(), "Undeposited Funds"}};
   for (const auto& [number, name] : system)
-    out.push_back({kObjectCodeLevel, Level(kObjectCodeLevel).name, number, defs[4].Format(number), name, "", ""});
-  std::stable_sort(out.begin(), out.end(), [](const SegmentPrintLine& a, const SegmentPrintLine& b) {
-    return a.level != b.level ? a.level < b.level : a.number < b.number;
-  });
+    out.push_back({kObjectCodeLevel, Level(kObjectCodeLevel).name, number, defs[4].Format(number),
+                   name, "", ""});
+  std::stable_sort(out.begin(), out.end(),
+                   [](const SegmentPrintLine& a, const SegmentPrintLine& b) {
+                     return a.level != b.level ? a.level < b.level : a.number < b.number;
+                   });
   return out;
 }
 
@@ -490,8 +517,8 @@ std::vector<SegmentPrintLine> TdmCOASetup::SegmentPrintList() {
 
 bool TdmCOASetup::UsedForPosting(int64_t h) {
   if (h <= 0 || !books_.TableExists(schema::kCoa)) return false;
-  std::string sql = std::string("SELECT 1 FROM \"qxCOAInfo_V1\" AS c WHERE ") + kAccountsWithSegment +
-                    " AND (COALESCE(c.\"Beginning Balance\", 0) <> 0";
+  std::string sql = std::string("SELECT 1 FROM \"qxCOAInfo_V1\" AS c WHERE ") +
+                    kAccountsWithSegment + " AND (COALESCE(c.\"Beginning Balance\", 0) <> 0";
   if (books_.TableExists(schema::kJournal))
     sql +=
         " OR EXISTS (SELECT 1 FROM \"qxJournal_V1\" WHERE \"FKey_AccountNumber_Debit\" = "
@@ -513,29 +540,35 @@ std::string TdmCOASetup::DeleteQuestion(int64_t h) const {
 }
 
 void TdmCOASetup::RemoveSegmentRows(int64_t h) {
-  const Value level =
-      books_.ScalarValue("SELECT \"Segment\" FROM \"Segments\" WHERE \"PKey_Segment\" = :h", {{"h", Value(h)}});
+  const Value level = books_.ScalarValue(
+      "SELECT \"Segment\" FROM \"Segments\" WHERE \"PKey_Segment\" = :h", {{"h", Value(h)}});
   std::vector<int64_t> removed{h};
   if (level.AsInteger() == kObjectCodeLevel) {
-    store::Query subs(books_, "SELECT \"PKey_Segment\" FROM \"Segments\" WHERE \"FKey_Parent\" = :hSegment");
+    store::Query subs(
+        books_, "SELECT \"PKey_Segment\" FROM \"Segments\" WHERE \"FKey_Parent\" = :hSegment");
     subs.SetParam("hSegment", Value(h));
     for (subs.Open(); !subs.Eof(); subs.Next()) removed.push_back(subs.FieldAt(0).AsInteger());
   }
   if (books_.TableExists(schema::kCoa))
-    books_.Execute(std::string("DELETE FROM \"qxCOAInfo_V1\" WHERE ") + kAccountsWithSegment, {{"h", Value(h)}});
+    books_.Execute(std::string("DELETE FROM \"qxCOAInfo_V1\" WHERE ") + kAccountsWithSegment,
+                   {{"h", Value(h)}});
   if (level.AsInteger() == kObjectCodeLevel)
     books_.Execute("DELETE FROM SEGMENTS WHERE FKEY_PARENT = :hSegment", {{"hSegment", Value(h)}});
   books_.Execute("DELETE FROM \"Segments\" WHERE \"PKey_Segment\" = :h", {{"h", Value(h)}});
   const bool exclusions = books_.TableExists(schema::kExclusionList);
   const bool receivables = books_.TableExists(schema::kReceivableType);
   for (int64_t s : removed) {
-    if (exclusions) books_.Execute("DELETE FROM \"ExclusionList\" WHERE \"hSegment\" = :h", {{"h", Value(s)}});
-    if (receivables) books_.Execute("DELETE FROM \"qxReceivableType\" WHERE \"hSegment\" = :h", {{"h", Value(s)}});
+    if (exclusions)
+      books_.Execute("DELETE FROM \"ExclusionList\" WHERE \"hSegment\" = :h", {{"h", Value(s)}});
+    if (receivables)
+      books_.Execute("DELETE FROM \"qxReceivableType\" WHERE \"hSegment\" = :h", {{"h", Value(s)}});
   }
 }
 
 bool TdmCOASetup::DeleteSegment(int64_t h) {
-  if (books_.ScalarValue("SELECT 1 FROM \"Segments\" WHERE \"PKey_Segment\" = :h", {{"h", Value(h)}}).IsEmpty())
+  if (books_
+          .ScalarValue("SELECT 1 FROM \"Segments\" WHERE \"PKey_Segment\" = :h", {{"h", Value(h)}})
+          .IsEmpty())
     return Refuse("This segment no longer exists.");
   if (UsedForPosting(h)) return Refuse(msg::kUsedForPosting);
   {

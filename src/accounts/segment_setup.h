@@ -29,7 +29,8 @@ namespace mb::accounts {
 namespace segment_messages {
 inline constexpr const char* kAlreadyAssigned = "This number has already been assigned.";
 inline constexpr const char* kAllZeros = "A segment number cannot be all zeros.";
-inline constexpr const char* kReservedDueTo = "This number is reserved for DueTo/DueFrom Other Fund.";
+inline constexpr const char* kReservedDueTo =
+    "This number is reserved for DueTo/DueFrom Other Fund.";
 inline constexpr const char* kNeedName = "You must assign a name.";
 inline constexpr const char* kNeedShortName = "You must assign a Short Name.";
 inline constexpr const char* kNumberNotValid = "Number is not valid";
@@ -68,9 +69,9 @@ struct SegmentLevelInfo {
 // A line of the printed segment list.
 struct SegmentPrintLine {
   int level = 0;
-  std::string levelName;       // "Fund", the cost-centre names, "Object Code", "Sub Account"
+  std::string levelName;  // "Fund", the cost-centre names, "Object Code", "Sub Account"
   int64_t number = 0;
-  std::string numberText;      // under the level's mask
+  std::string numberText;  // under the level's mask
   std::string name;
   std::string registerName;    // "Bank", "Receivable", "Payable", or another registered type
   std::string receivableType;  // R, E, C or M for receivables object codes

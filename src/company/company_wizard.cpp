@@ -40,8 +40,9 @@ TdmCompanyWizard::~TdmCompanyWizard() {
   if (handle_ <= 0) return;
   try {
     store::Database& sys = services_.SystemDb();
-    const Value sub = sys.ScalarValue(
-        "SELECT \"SubDirectory\" FROM \"qxSysInfo\" WHERE \"Pkey_Company\" = :h", {{"h", Value(handle_)}});
+    const Value sub =
+        sys.ScalarValue("SELECT \"SubDirectory\" FROM \"qxSysInfo\" WHERE \"Pkey_Company\" = :h",
+                        {{"h", Value(handle_)}});
     if (Trim(sub.AsString()).empty())
       sys.Execute("DELETE FROM \"qxSysInfo\" WHERE \"Pkey_Company\" = :h", {{"h", Value(handle_)}});
   } catch (const std::exception& e) {
@@ -58,10 +59,13 @@ std::string TdmCompanyWizard::Caption() const {
 }
 
 const std::array<std::string, kWizardPageCount>& TdmCompanyWizard::PageCaptions() {
-  static const std::array<std::string, kWizardPageCount> captions = {
-      "Welcome",           "Set Up Company Information", "Accounting Information",
-      "Define Account Numbers", "Account # Parameters",  "Reserved Accounts",
-      "Finish"};
+  static const std::array<std::string, kWizardPageCount> captions = {"Welcome",
+                                                                     "Set Up Company Information",
+                                                                     "Accounting Information",
+                                                                     "Define Account Numbers",
+                                                                     "Account # Parameters",
+                                                                     "Reserved Accounts",
+                                                                     "Finish"};
   return captions;
 }
 
@@ -93,7 +97,8 @@ bool TdmCompanyWizard::SetText(const std::string& field, const std::string& valu
   const store::FieldDef* f = schema::SysInfo().FindField(field);
   if (!f || (f->type != store::FieldType::Text && f->type != store::FieldType::Memo))
     throw Error(Sprintf("%s is not a text of the company", field));
-  if (f->type == store::FieldType::Text && static_cast<int>(value.size()) > store::EffectiveWidth(*f))
+  if (f->type == store::FieldType::Text &&
+      static_cast<int>(value.size()) > store::EffectiveWidth(*f))
     return Refuse(Sprintf("%s can have at most %d characters.", field, store::EffectiveWidth(*f)));
   Put(field, value.empty() ? Value() : Value(value));
   return true;
@@ -206,9 +211,9 @@ bool TdmCompanyWizard::CanLeavePage() {
     case kCompanyInformationPage:
       if (notifications.companyInformationEntered) {
         SetupInformationPacket packet;
-        const char* fields[11] = {"Address",      "City",         "State",       "Zip",
-                                  "Country",      "Phone Number", "Fax Number",  "Contact Name",
-                                  "Contact Position", "Email",    "Web Address"};
+        const char* fields[11] = {"Address",          "City",         "State",      "Zip",
+                                  "Country",          "Phone Number", "Fax Number", "Contact Name",
+                                  "Contact Position", "Email",        "Web Address"};
         for (int i = 0; i < 11; ++i) packet.texts[i] = Text(fields[i]);
         notifications.companyInformationEntered(packet);
       }
@@ -335,7 +340,8 @@ void TdmCompanyWizard::TakeUpCompany(const std::string& name, const std::string&
     Put("SubDirectory", Value(sub));
     for (int level = 0; level < 6; ++level) Put(kSizeFields[level], Value(kDefaultSizes[level]));
     Put("Fiscal Year Start Month", Value(1));
-    if (Get("Books Closed Date").IsEmpty()) Put("Books Closed Date", Value(DefaultBooksClosed(today_)));
+    if (Get("Books Closed Date").IsEmpty())
+      Put("Books Closed Date", Value(DefaultBooksClosed(today_)));
     Put("LockChanges", Value(false));
     Put("LockOpeningBalances", Value(false));
     PostRow();
@@ -389,7 +395,8 @@ int TdmCompanyWizard::Size(int level) const {
 
 std::string TdmCompanyWizard::SizeText(int level) {
   const int least = kLeastSizes[level - 1];
-  if (!Text("Company Name").empty() && Size(level) < least) Put(kSizeFields[level - 1], Value(least));
+  if (!Text("Company Name").empty() && Size(level) < least)
+    Put(kSizeFields[level - 1], Value(least));
   return company::SizeText(Size(level));
 }
 
@@ -408,7 +415,8 @@ bool TdmCompanyWizard::SetSizeText(int level, const std::string& text) {
 }
 
 std::vector<std::string> TdmCompanyWizard::CostCenterNameList(int ccLevel) const {
-  return company::CostCenterNameList(ccLevel, {CostCenterName(1), CostCenterName(2), CostCenterName(3)});
+  return company::CostCenterNameList(ccLevel,
+                                     {CostCenterName(1), CostCenterName(2), CostCenterName(3)});
 }
 
 std::string TdmCompanyWizard::CostCenterName(int ccLevel) const {
@@ -422,7 +430,8 @@ bool TdmCompanyWizard::CostCenterNameVisible(int ccLevel) const {
 bool TdmCompanyWizard::SetCostCenterName(int ccLevel, const std::string& name) {
   if (CostCenterNameLocked(ccLevel)) return false;
   const auto list = CostCenterNameList(ccLevel);
-  auto it = std::find_if(list.begin(), list.end(), [&](const std::string& n) { return EqualsNoCase(n, name); });
+  auto it = std::find_if(list.begin(), list.end(),
+                         [&](const std::string& n) { return EqualsNoCase(n, name); });
   if (it == list.end()) return false;
   Put(kCostCenterNameFields[ccLevel - 1], Value(*it));
   // The next level may not hold the same name.

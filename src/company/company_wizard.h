@@ -39,7 +39,8 @@ struct WizardNotifications {
                      const std::string& subDirectory)>
       companyChosen;
   std::function<void(const SetupInformationPacket&)> companyInformationEntered;
-  std::function<void(const std::string& federalId, const std::string& stateId)> taxIdentifiersEntered;
+  std::function<void(const std::string& federalId, const std::string& stateId)>
+      taxIdentifiersEntered;
   std::function<void(int64_t handle, const std::string& name, bool cancelled, bool isNew,
                      const std::string& subDirectory)>
       wizardEnded;
@@ -66,7 +67,8 @@ inline constexpr const char* kSubdirectoryNote =
 inline constexpr const char* kCreateNew = "Create New Organization";
 inline constexpr const char* kWorkWithExisting = "Work With An Existing Organization";
 inline constexpr const char* kNameUsed = "This company name has already been used!";
-inline constexpr const char* kRangesMissing = "You must define all account ranges before proceeding";
+inline constexpr const char* kRangesMissing =
+    "You must define all account ranges before proceeding";
 inline constexpr const char* kFinishText = "Click Finish to Complete the Setup Wizard Process. ";
 inline constexpr const char* kShutdownText =
     "In order for the changes in the company information and Chart of Accounts to take affect, "
@@ -80,7 +82,11 @@ inline constexpr const char* kQuitQuestion =
 }  // namespace wizard_messages
 
 // The three system object codes, in the order the rules of setup_rules.h use them.
-enum SystemCode : int { kNetAssetClosingCode = 0, kUndepositedFundsCode = 1, kDueToDueFromCode = 2 };
+enum SystemCode : int {
+  kNetAssetClosingCode = 0,
+  kUndepositedFundsCode = 1,
+  kDueToDueFromCode = 2
+};
 
 class TdmCompanyWizard {
  public:

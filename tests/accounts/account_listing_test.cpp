@@ -12,12 +12,14 @@ class AccountLists : public ::testing::Test {
  protected:
   AccountLists() {
     // 5010 controls in-kind transfers (receivables object code 1200 is of type R).
-    f.Books().Execute("UPDATE \"Segments\" SET \"Controls Journal\" = 4 WHERE \"PKey_Segment\" = :h",
-                      {{"h", Value(f.Segment(kObjectCodeLevel, 5010))}});
+    f.Books().Execute(
+        "UPDATE \"Segments\" SET \"Controls Journal\" = 4 WHERE \"PKey_Segment\" = :h",
+        {{"h", Value(f.Segment(kObjectCodeLevel, 5010))}});
   }
 
   TqxAccountListing List() {
-    return TqxAccountListing(f.Services().ChartOfAccountsCache(), f.Books(), f.Services().Definitions());
+    return TqxAccountListing(f.Services().ChartOfAccountsCache(), f.Books(),
+                             f.Services().Definitions());
   }
   static std::vector<std::string> Texts(const std::vector<ChartEntry>& entries) {
     std::vector<std::string> out;
@@ -79,7 +81,8 @@ TEST_F(AccountLists, InactiveAccountsAndObjectCodeRange) {
   list.IncludeNonControlAccounts = true;
   list.MinObjectCode = 6050;
   EXPECT_EQ(Texts(list.Accounts()),
-            (std::vector<std::string>{"01-200-6100 Supplies", "02-100-6100 Supplies", "02-200-6100 Supplies"}));
+            (std::vector<std::string>{"01-200-6100 Supplies", "02-100-6100 Supplies",
+                                      "02-200-6100 Supplies"}));
   list.IncludeInactive = true;
   EXPECT_EQ(list.Accounts().size(), 4u);
   list.InactiveOnly = true;
@@ -121,17 +124,21 @@ TEST(SuperAccounts, ObjectCodeWithSubAccountsListsOnlyWithTheFlag) {
   f.Create("Sub Org", o);
   auto& db = f.Books();
   auto add = [&](int level, int64_t number, int64_t parent) {
-    db.Execute("INSERT INTO \"Segments\" (\"FKey_Parent\", \"Segment\", \"SegmentNumber\", \"Name\", "
-               "\"Short Name\") VALUES (:p, :l, :n, 'Seg', 'Seg')",
-               {{"p", Value(parent)}, {"l", Value(level)}, {"n", Value(number)}});
+    db.Execute(
+        "INSERT INTO \"Segments\" (\"FKey_Parent\", \"Segment\", \"SegmentNumber\", \"Name\", "
+        "\"Short Name\") VALUES (:p, :l, :n, 'Seg', 'Seg')",
+        {{"p", Value(parent)}, {"l", Value(level)}, {"n", Value(number)}});
     return db.ScalarValue("SELECT last_insert_rowid()").AsInteger();
   };
   const int64_t fund = add(kFundLevel, 1, 0), dept = add(kCostCenter1Level, 100, 0);
   const int64_t oc = add(kObjectCodeLevel, 6100, 0), sub = add(kSubAccountLevel, 1, oc);
-  db.Execute("INSERT INTO \"qxCOAInfo_V1\" (\"KAccountNumber\", \"AccountNumber\", \"Fund\", \"Cost Center 1\", "
-             "\"Cost Center 2\", \"Cost Center 3\", \"Object Code\", \"Sub Account\") VALUES "
-             "(910000000, '01100610000', :f, :d, -1, -1, :o, 0), (910000001, '01100610001', :f, :d, -1, -1, :o, :s)",
-             {{"f", Value(fund)}, {"d", Value(dept)}, {"o", Value(oc)}, {"s", Value(sub)}});
+  db.Execute(
+      "INSERT INTO \"qxCOAInfo_V1\" (\"KAccountNumber\", \"AccountNumber\", \"Fund\", \"Cost "
+      "Center 1\", "
+      "\"Cost Center 2\", \"Cost Center 3\", \"Object Code\", \"Sub Account\") VALUES "
+      "(910000000, '01100610000', :f, :d, -1, -1, :o, 0), (910000001, '01100610001', :f, :d, -1, "
+      "-1, :o, :s)",
+      {{"f", Value(fund)}, {"d", Value(dept)}, {"o", Value(oc)}, {"s", Value(sub)}});
   TqxAccountListing list(f.Services().ChartOfAccountsCache(), db, f.Services().Definitions());
   list.IncludeNonControlAccounts = true;
   ASSERT_EQ(list.Accounts().size(), 1u);
@@ -172,14 +179,18 @@ TEST_F(AccountLists, DeactivatingAndActivatingAccounts) {
             "If you activate this account it can be used in any future postings.  Do you wish to "
             "activate this account?");
   EXPECT_EQ(dm.Accounts().size(), 1u);
-  EXPECT_EQ(f.Books().ScalarValue("SELECT COUNT(*) FROM \"qxCOAInfo_V1\" WHERE \"IsInActive\" = 1").AsInteger(), 1);
+  EXPECT_EQ(f.Books()
+                .ScalarValue("SELECT COUNT(*) FROM \"qxCOAInfo_V1\" WHERE \"IsInActive\" = 1")
+                .AsInteger(),
+            1);
 }
 
 TEST(ControlAccountTypesTest, BuiltInTypesAreRegisteredAtStartUp) {
   test::CompanyFixture f;  // the program's services write them when they start
   ControlAccountTypes types(f.GetRegistry());
-  EXPECT_EQ(types.List(), (std::vector<std::pair<std::string, int64_t>>{
-                              {"Bank", 1}, {"In Kind Transfer", 4}, {"Payables", 3}, {"Receivables", 2}}));
+  EXPECT_EQ(types.List(),
+            (std::vector<std::pair<std::string, int64_t>>{
+                {"Bank", 1}, {"In Kind Transfer", 4}, {"Payables", 3}, {"Receivables", 2}}));
   EXPECT_EQ(types.IdOf("payables"), 3);
   EXPECT_EQ(types.IdOf("Grants"), -1);
   types.SetId("Grants", 5);

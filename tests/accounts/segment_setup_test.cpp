@@ -71,11 +71,17 @@ TEST(SegmentRules, NumberBeforeTheLongTermLiabilitiesIsReservedForDueToDueFrom) 
 }
 
 TEST_F(SegmentSetup, ObjectCodeClassesByNumber) {
-  const std::pair<int64_t, std::string> cases[] = {
-      {1000, "Current Asset"},   {1499, "Current Asset"},   {1500, "Fixed Asset"},
-      {1700, "Other Asset"},     {2000, "Current Liability"}, {2500, "Other Liability"},
-      {3000, "Net Asset"},       {4999, "Net Asset"},       {5000, "Revenue"},
-      {6000, "Expense"},         {9999, "Expense"}};
+  const std::pair<int64_t, std::string> cases[] = {{1000, "Current Asset"},
+                                                   {1499, "Current Asset"},
+                                                   {1500, "Fixed Asset"},
+                                                   {1700, "Other Asset"},
+                                                   {2000, "Current Liability"},
+                                                   {2500, "Other Liability"},
+                                                   {3000, "Net Asset"},
+                                                   {4999, "Net Asset"},
+                                                   {5000, "Revenue"},
+                                                   {6000, "Expense"},
+                                                   {9999, "Expense"}};
   for (const auto& [number, name] : cases) {
     auto c = dm.ClassOfNumber(number);
     ASSERT_TRUE(c) << number;
@@ -144,7 +150,8 @@ TEST_F(SegmentSetup, SavesAttributesAndReceivableTypeWithTheObjectCode) {
 TEST_F(SegmentSetup, PrintedSegmentListWithTheSystemCodes) {
   std::vector<std::string> lines;
   for (const auto& l : dm.SegmentPrintList())
-    lines.push_back(l.levelName + " " + l.numberText + " " + l.name + " " + l.registerName + " " + l.receivableType);
+    lines.push_back(l.levelName + " " + l.numberText + " " + l.name + " " + l.registerName + " " +
+                    l.receivableType);
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "Fund 01 General Fund  ", "Fund 02 Restricted Fund  ",
                        "Department 100 Administration  ", "Department 200 Programs  ",
@@ -158,7 +165,8 @@ TEST_F(SegmentSetup, PrintedSegmentListWithTheSystemCodes) {
 
 TEST_F(SegmentSetup, AccountDesignatorsAreAskedForAndKeptSorted) {
   const auto file = f.Services().CompanyDirectory() / "AccountDesignators.cfg";
-  EXPECT_EQ(dm.Designators().Items(), (std::vector<std::pair<std::string, int64_t>>{{"SALARIES", 1}}));
+  EXPECT_EQ(dm.Designators().Items(),
+            (std::vector<std::pair<std::string, int64_t>>{{"SALARIES", 1}}));
   f.Prompts().AnswerNo();
   EXPECT_FALSE(dm.ChooseDesignator("TRAVEL"));
   EXPECT_EQ(f.Prompts().LastText(), "Add TRAVEL to Account Designators");
@@ -211,23 +219,26 @@ TEST_F(SegmentSetup, DeletingASegmentRemovesItsAccountsUnlessPosted) {
 
   // A beginning balance on one of fund 2's accounts refuses the fund.
   const int64_t fund2 = f.Segment(kFundLevel, 2);
-  db.Execute("UPDATE \"qxCOAInfo_V1\" SET \"Beginning Balance\" = 50000 WHERE \"KAccountNumber\" = :h",
-             {{"h", Value(f.Account("02-200-6100"))}});
+  db.Execute(
+      "UPDATE \"qxCOAInfo_V1\" SET \"Beginning Balance\" = 50000 WHERE \"KAccountNumber\" = :h",
+      {{"h", Value(f.Account("02-200-6100"))}});
   EXPECT_FALSE(dm.DeleteSegment(fund2));
   EXPECT_EQ(f.Prompts().LastText(), msg::kUsedForPosting);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM \"qxCOAInfo_V1\""), accounts);
   db.Execute("UPDATE \"qxCOAInfo_V1\" SET \"Beginning Balance\" = 0");
 
   // A journal row on the fund's due-to / due-from account refuses it too.
-  db.Execute("INSERT INTO \"qxJournal_V1\" (\"Pkey_Journal\", \"Key_Transaction\", \"Amount\", "
-             "\"FKey_AccountNumber_Debit\", \"FKey_AccountNumber_Credit\") VALUES (1, 1, 10000, :d, 0)",
-             {{"d", Value(f.SystemAccount(2, system_accounts::kDueToDueFrom))}});
+  db.Execute(
+      "INSERT INTO \"qxJournal_V1\" (\"Pkey_Journal\", \"Key_Transaction\", \"Amount\", "
+      "\"FKey_AccountNumber_Debit\", \"FKey_AccountNumber_Credit\") VALUES (1, 1, 10000, :d, 0)",
+      {{"d", Value(f.SystemAccount(2, system_accounts::kDueToDueFrom))}});
   EXPECT_FALSE(dm.DeleteSegment(fund2));
   db.Execute("DELETE FROM \"qxJournal_V1\"");
 
   // Otherwise the fund goes with its 12 accounts, its 3 system accounts and its exclusions.
-  db.Execute("INSERT INTO \"ExclusionList\" (\"hSet\", \"hSegment\") VALUES (10000, :s), (10000, :o)",
-             {{"s", Value(fund2)}, {"o", Value(f.Segment(kFundLevel, 1))}});
+  db.Execute(
+      "INSERT INTO \"ExclusionList\" (\"hSet\", \"hSegment\") VALUES (10000, :s), (10000, :o)",
+      {{"s", Value(fund2)}, {"o", Value(f.Segment(kFundLevel, 1))}});
   EXPECT_TRUE(dm.DeleteSegment(fund2));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM \"qxCOAInfo_V1\""), accounts - 15);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM \"ExclusionList\""), 1);
@@ -261,13 +272,15 @@ TEST(SubAccounts, HeldUntilTheObjectCodeIsSavedAndDeletedWithIt) {
   EXPECT_EQ(f.Prompts().LastText(), msg::kSubNeedsName);
   EXPECT_FALSE(dm.AddSubAccount(0, "Zero"));
   EXPECT_TRUE(dm.AddSubAccount(2, "Overseas"));
-  EXPECT_EQ(db.ScalarValue("SELECT COUNT(*) FROM \"Segments\" WHERE \"Segment\" = 6").AsInteger(), 0);
+  EXPECT_EQ(db.ScalarValue("SELECT COUNT(*) FROM \"Segments\" WHERE \"Segment\" = 6").AsInteger(),
+            0);
   ASSERT_TRUE(dm.Save());
-  EXPECT_EQ(db.ScalarValue("SELECT group_concat(\"SegmentNumber\" || ':' || \"Name\") FROM \"Segments\" "
-                           "WHERE \"Segment\" = 6 AND \"FKey_Parent\" = :p",
-                           {{"p", Value(oc)}})
-                .AsString(),
-            "1:Local,2:Overseas");
+  EXPECT_EQ(
+      db.ScalarValue("SELECT group_concat(\"SegmentNumber\" || ':' || \"Name\") FROM \"Segments\" "
+                     "WHERE \"Segment\" = 6 AND \"FKey_Parent\" = :p",
+                     {{"p", Value(oc)}})
+          .AsString(),
+      "1:Local,2:Overseas");
   // A sub account number is unique within its object code only.
   TdmCOASetup other(db, f.Services().Definitions(), f.GetRegistry(), f.Prompts());
   other.StartNew(kObjectCodeLevel);
@@ -278,10 +291,12 @@ TEST(SubAccounts, HeldUntilTheObjectCodeIsSavedAndDeletedWithIt) {
   ASSERT_TRUE(other.Save());
 
   EXPECT_TRUE(dm.DeleteSegment(oc));
-  EXPECT_EQ(db.ScalarValue("SELECT COUNT(*) FROM \"Segments\" WHERE \"FKey_Parent\" = :p", {{"p", Value(oc)}})
+  EXPECT_EQ(db.ScalarValue("SELECT COUNT(*) FROM \"Segments\" WHERE \"FKey_Parent\" = :p",
+                           {{"p", Value(oc)}})
                 .AsInteger(),
             0);
-  EXPECT_EQ(db.ScalarValue("SELECT COUNT(*) FROM \"Segments\" WHERE \"Segment\" = 6").AsInteger(), 1);
+  EXPECT_EQ(db.ScalarValue("SELECT COUNT(*) FROM \"Segments\" WHERE \"Segment\" = 6").AsInteger(),
+            1);
 }
 
 TEST(SegmentScreen, NeedsAnOpenCompany) {

@@ -56,7 +56,8 @@ TEST_F(Wizard, WelcomePageProposesTheSubdirectory) {
 
 TEST_F(Wizard, RunsFromStartToFinishWithItsNotifications) {
   std::vector<std::string> heard;
-  wiz.notifications.companyChosen = [&](int64_t h, const std::string& name, bool isNew, const std::string& sub) {
+  wiz.notifications.companyChosen = [&](int64_t h, const std::string& name, bool isNew,
+                                        const std::string& sub) {
     heard.push_back(Sprintf("chosen %d %s %d %s", h, name, isNew, sub));
   };
   wiz.notifications.companyInformationEntered = [&](const SetupInformationPacket& p) {
@@ -65,8 +66,8 @@ TEST_F(Wizard, RunsFromStartToFinishWithItsNotifications) {
   wiz.notifications.taxIdentifiersEntered = [&](const std::string& fed, const std::string& state) {
     heard.push_back("tax " + fed + "/" + state);
   };
-  wiz.notifications.wizardEnded = [&](int64_t h, const std::string& name, bool cancelled, bool isNew,
-                                      const std::string& sub) {
+  wiz.notifications.wizardEnded = [&](int64_t h, const std::string& name, bool cancelled,
+                                      bool isNew, const std::string& sub) {
     heard.push_back(Sprintf("ended %d %s %d %d %s", h, name, cancelled, isNew, sub));
   };
   wiz.Start();
@@ -124,9 +125,10 @@ TEST_F(Wizard, RunsFromStartToFinishWithItsNotifications) {
   EXPECT_EQ(Stored("RecoveryFlag").AsInteger(), 0);
   EXPECT_FALSE(Stored("RecoveryFlag").IsEmpty());
   const int64_t h = wiz.CompanyHandle();
-  EXPECT_EQ(heard, (std::vector<std::string>{
-                       Sprintf("chosen %d Hope House 1 HOPEHOUS", h), "info 12 Main Street/Springfield/hope.example",
-                       "tax 123456789/OH-1", Sprintf("ended %d Hope House 0 1 HOPEHOUS", h)}));
+  EXPECT_EQ(heard, (std::vector<std::string>{Sprintf("chosen %d Hope House 1 HOPEHOUS", h),
+                                             "info 12 Main Street/Springfield/hope.example",
+                                             "tax 123456789/OH-1",
+                                             Sprintf("ended %d Hope House 0 1 HOPEHOUS", h)}));
 
   // The next start opens a usable company with the new settings.
   auto next = f.NewServices();
@@ -223,11 +225,15 @@ TEST_F(Wizard, LocksOnceTheBooksHaveAccountsOrActivity) {
   ToDefineAccountNumbers();
   EXPECT_FALSE(wiz.SizeLocked(1));
   auto& books = f.Services().CompanyDb();
-  books.Execute("INSERT INTO \"Segments\" (\"Segment\", \"SegmentNumber\", \"Name\") VALUES (1, 1, 'General')");
+  books.Execute(
+      "INSERT INTO \"Segments\" (\"Segment\", \"SegmentNumber\", \"Name\") VALUES (1, 1, "
+      "'General')");
   EXPECT_TRUE(wiz.SizeLocked(1));
   EXPECT_FALSE(wiz.SizeLocked(2));
   EXPECT_FALSE(wiz.SetSizeText(1, "000"));
-  books.Execute("INSERT INTO \"qxCOAInfo_V1\" (\"KAccountNumber\", \"AccountNumber\") VALUES (910000000, 'X')");
+  books.Execute(
+      "INSERT INTO \"qxCOAInfo_V1\" (\"KAccountNumber\", \"AccountNumber\") VALUES (910000000, "
+      "'X')");
   for (int level : {2, 5, 6}) EXPECT_TRUE(wiz.SizeLocked(level)) << level;
   EXPECT_TRUE(wiz.CostCenterNameLocked(1));
   ASSERT_TRUE(wiz.Next());
@@ -239,7 +245,8 @@ TEST_F(Wizard, LocksOnceTheBooksHaveAccountsOrActivity) {
   EXPECT_FALSE(wiz.SetSystemCode(kNetAssetClosingCode, 3100));
 
   // Activity is found once per run: a second module sees the journal row.
-  books.Execute("INSERT INTO \"qxJournal_V1\" (\"Pkey_Journal\", \"Key_Transaction\") VALUES (1, 1)");
+  books.Execute(
+      "INSERT INTO \"qxJournal_V1\" (\"Pkey_Journal\", \"Key_Transaction\") VALUES (1, 1)");
   TdmCompanyWizard second(f.Services(), kToday);
   second.Start();
   second.SetMode(TdmCompanyWizard::Mode::ExistingCompany);
@@ -270,9 +277,8 @@ TEST_F(Wizard, NameOfAnotherCompanyIsRefused) {
 
 TEST_F(Wizard, ClosingAsksUnlessFinishedAndSavesTheWork) {
   bool cancelledHeard = false;
-  wiz.notifications.wizardEnded = [&](int64_t, const std::string&, bool cancelled, bool, const std::string&) {
-    cancelledHeard = cancelled;
-  };
+  wiz.notifications.wizardEnded = [&](int64_t, const std::string&, bool cancelled, bool,
+                                      const std::string&) { cancelledHeard = cancelled; };
   ToDefineAccountNumbers();
   ASSERT_TRUE(wiz.SetSizeText(1, "000"));
   f.Prompts().AnswerNo();
@@ -294,7 +300,8 @@ TEST(WizardCleanUp, RowWithoutSubdirectoryDoesNotSurvive) {
   f.Create("Hope House");
   f.Services().SystemDb().Execute(
       "INSERT INTO \"qxSysInfo\" (\"Company Name\", \"SubDirectory\") VALUES ('Broken', NULL)");
-  const int64_t broken = f.Services().SystemDb().ScalarValue("SELECT last_insert_rowid()").AsInteger();
+  const int64_t broken =
+      f.Services().SystemDb().ScalarValue("SELECT last_insert_rowid()").AsInteger();
   {
     TdmCompanyWizard wiz(f.Services(), kToday);
     wiz.Start();

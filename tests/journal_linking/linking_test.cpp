@@ -80,22 +80,29 @@ class Linking : public ::testing::Test {
   class Company : public test::CompanyFixture {
    public:
     int64_t AddSegment(int level, int64_t number, const std::string& name, int controls = 0) {
-      Books().Execute("INSERT INTO \"Segments\" (\"FKey_Parent\", \"Segment\", \"SegmentNumber\", \"Name\", "
-                      "\"Short Name\", \"Controls Journal\") VALUES (0, :l, :n, :full, :name, :c)",
-                      {{"l", Value(level)}, {"n", Value(number)}, {"full", Value(name)}, {"name", Value(name.substr(0, 15))},
-                       {"c", Value(controls)}});
+      Books().Execute(
+          "INSERT INTO \"Segments\" (\"FKey_Parent\", \"Segment\", \"SegmentNumber\", \"Name\", "
+          "\"Short Name\", \"Controls Journal\") VALUES (0, :l, :n, :full, :name, :c)",
+          {{"l", Value(level)},
+           {"n", Value(number)},
+           {"full", Value(name)},
+           {"name", Value(name.substr(0, 15))},
+           {"c", Value(controls)}});
       return Books().ScalarValue("SELECT last_insert_rowid()").AsInteger();
     }
     int64_t Segment(int level, int64_t number) {
       return Books()
-          .ScalarValue("SELECT \"PKey_Segment\" FROM \"Segments\" WHERE \"Segment\" = :l AND "
-                       "\"SegmentNumber\" = :n",
-                       {{"l", Value(level)}, {"n", Value(number)}})
+          .ScalarValue(
+              "SELECT \"PKey_Segment\" FROM \"Segments\" WHERE \"Segment\" = :l AND "
+              "\"SegmentNumber\" = :n",
+              {{"l", Value(level)}, {"n", Value(number)}})
           .AsInteger();
     }
   };
 
-  int64_t Accounts() { return f.Books().ScalarValue("SELECT COUNT(*) FROM \"qxCOAInfo_V1\"").AsInteger(); }
+  int64_t Accounts() {
+    return f.Books().ScalarValue("SELECT COUNT(*) FROM \"qxCOAInfo_V1\"").AsInteger();
+  }
   // Ticks the list items whose text starts with each prefix.
   void TickItems(TdmNewLinker& dm, std::initializer_list<std::string> prefixes) {
     for (const auto& p : prefixes) {
@@ -123,13 +130,18 @@ TEST_F(Linking, NewFundGetsItsSystemAccountsWithTheFirstLink) {
   EXPECT_EQ(r.added, 1);
   EXPECT_EQ(f.Prompts().LastText(), "1" + std::string(msg::kAdded));
   EXPECT_EQ(Accounts(), 4);
+  EXPECT_EQ(
+      f.Books()
+          .ScalarValue(
+              "SELECT \"AccountNumber\" || '|' || \"Cost Center 1\" || '|' || \"Sub Account\" "
+              "|| '|' || \"Account Name\" || '|' || \"Short Name\" FROM \"qxCOAInfo_V1\" "
+              "WHERE \"KAccountNumber\" >= 910000000")
+          .AsString(),
+      "010001010|0|-1|Checking|Checking");
   EXPECT_EQ(f.Books()
-                .ScalarValue("SELECT \"AccountNumber\" || '|' || \"Cost Center 1\" || '|' || \"Sub Account\" "
-                             "|| '|' || \"Account Name\" || '|' || \"Short Name\" FROM \"qxCOAInfo_V1\" "
-                             "WHERE \"KAccountNumber\" >= 910000000")
-                .AsString(),
-            "010001010|0|-1|Checking|Checking");
-  EXPECT_EQ(f.Books().ScalarValue("SELECT COUNT(*) FROM \"qxCOAInfo_V1\" WHERE \"Sub Account\" = -1").AsInteger(), 4);
+                .ScalarValue("SELECT COUNT(*) FROM \"qxCOAInfo_V1\" WHERE \"Sub Account\" = -1")
+                .AsInteger(),
+            4);
   EXPECT_TRUE(dm.List().empty());  // the funds are cleared after a run
 
   dm.SetFundChecked(f.Segment(kFundLevel, 1), true);
@@ -176,18 +188,23 @@ TEST_F(Linking, UsedAccountIsInactivatedAndNeverDeleted) {
   ASSERT_EQ(Accounts(), 4 + 6);
   auto& db = f.Books();
   auto handle = [&](const std::string& number) {
-    return db.ScalarValue("SELECT \"KAccountNumber\" FROM \"qxCOAInfo_V1\" WHERE \"AccountNumber\" = :n",
-                          {{"n", Value(number)}})
+    return db
+        .ScalarValue("SELECT \"KAccountNumber\" FROM \"qxCOAInfo_V1\" WHERE \"AccountNumber\" = :n",
+                     {{"n", Value(number)}})
         .AsInteger();
   };
   // 01-000-5010 has a journal row, 02-000-5010 a budget, 01-000-6100 a beginning balance.
-  db.Execute("INSERT INTO \"qxJournal_V1\" (\"Pkey_Journal\", \"Key_Transaction\", \"Amount\", "
-             "\"FKey_AccountNumber_Debit\", \"FKey_AccountNumber_Credit\") VALUES (1, 1, 10000, 0, :h)",
-             {{"h", Value(handle("010005010"))}});
-  db.Execute("INSERT INTO \"qxBudgets_V1\" (\"hAccountNumber\", \"Year\", \"Total\") VALUES (:h, 2026, 50000)",
-             {{"h", Value(handle("020005010"))}});
-  db.Execute("UPDATE \"qxCOAInfo_V1\" SET \"Beginning Balance\" = 10000 WHERE \"KAccountNumber\" = :h",
-             {{"h", Value(handle("010006100"))}});
+  db.Execute(
+      "INSERT INTO \"qxJournal_V1\" (\"Pkey_Journal\", \"Key_Transaction\", \"Amount\", "
+      "\"FKey_AccountNumber_Debit\", \"FKey_AccountNumber_Credit\") VALUES (1, 1, 10000, 0, :h)",
+      {{"h", Value(handle("010005010"))}});
+  db.Execute(
+      "INSERT INTO \"qxBudgets_V1\" (\"hAccountNumber\", \"Year\", \"Total\") VALUES (:h, 2026, "
+      "50000)",
+      {{"h", Value(handle("020005010"))}});
+  db.Execute(
+      "UPDATE \"qxCOAInfo_V1\" SET \"Beginning Balance\" = 10000 WHERE \"KAccountNumber\" = :h",
+      {{"h", Value(handle("010006100"))}});
 
   dm.SetFundChecked(f.Segment(kFundLevel, 1), true);
   dm.SetFundChecked(f.Segment(kFundLevel, 2), true);
@@ -202,9 +219,11 @@ TEST_F(Linking, UsedAccountIsInactivatedAndNeverDeleted) {
   EXPECT_EQ(f.Prompts().LastText(), "2" + std::string(msg::kRemoved));
   EXPECT_TRUE(f.Prompts().Saw(InUseQuestion("01-000-5010")));
   EXPECT_EQ(Accounts(), 3 + 6);
-  EXPECT_EQ(db.ScalarValue("SELECT \"IsInActive\" FROM \"qxCOAInfo_V1\" WHERE \"AccountNumber\" = '010005010'")
-                .AsInteger(),
-            1);
+  EXPECT_EQ(
+      db.ScalarValue(
+            "SELECT \"IsInActive\" FROM \"qxCOAInfo_V1\" WHERE \"AccountNumber\" = '010005010'")
+          .AsInteger(),
+      1);
 
   // Yes to All answers every later account at once.
   dm.SetFundChecked(f.Segment(kFundLevel, 1), true);
@@ -221,10 +240,12 @@ TEST_F(Linking, UsedAccountIsInactivatedAndNeverDeleted) {
   f.Prompts().Clear();
   f.Prompts().Answer(Answer::YesToAll);
   const auto all = dm.LinkUnlink();
-  EXPECT_EQ(all.inactivated, 2);  // asked once; 01-000-5010 was inactive already
+  EXPECT_EQ(all.inactivated, 2);                // asked once; 01-000-5010 was inactive already
   EXPECT_EQ(f.Prompts().Entries().size(), 2u);  // the question and the count
   EXPECT_EQ(Accounts(), 3 + 6);
-  EXPECT_EQ(db.ScalarValue("SELECT COUNT(*) FROM \"qxCOAInfo_V1\" WHERE \"IsInActive\" = 1").AsInteger(), 3);
+  EXPECT_EQ(
+      db.ScalarValue("SELECT COUNT(*) FROM \"qxCOAInfo_V1\" WHERE \"IsInActive\" = 1").AsInteger(),
+      3);
 }
 
 TEST_F(Linking, CopyingLinksToAnotherFundAndCostCenter) {
@@ -257,7 +278,8 @@ TEST_F(Linking, BuilderNeedsDefinedSegments) {
   builder.Open();
   EXPECT_EQ(builder.Caption(), "Chart of Accounts Builder Wizard");
   ASSERT_TRUE(builder.Start(BuilderTask::Link));
-  EXPECT_EQ(builder.Caption(), "Chart of Accounts Builder Wizard - Link Segments into Chart of Accounts");
+  EXPECT_EQ(builder.Caption(),
+            "Chart of Accounts Builder Wizard - Link Segments into Chart of Accounts");
   EXPECT_FALSE(builder.TasksEnabled());
   EXPECT_FALSE(builder.Start(BuilderTask::Copy));
   builder.Done();
@@ -265,9 +287,11 @@ TEST_F(Linking, BuilderNeedsDefinedSegments) {
 
   f.Books().Execute("DELETE FROM \"Segments\" WHERE \"Segment\" = 5");
   EXPECT_FALSE(builder.Start(BuilderTask::Link));
-  EXPECT_EQ(f.Prompts().LastText(), "You must complete Define Segments before you link the segments.");
+  EXPECT_EQ(f.Prompts().LastText(),
+            "You must complete Define Segments before you link the segments.");
   EXPECT_FALSE(builder.Start(BuilderTask::Copy));
-  EXPECT_EQ(f.Prompts().LastText(), "You must complete Define Segments before you copy the segments.");
+  EXPECT_EQ(f.Prompts().LastText(),
+            "You must complete Define Segments before you copy the segments.");
   EXPECT_TRUE(builder.Start(BuilderTask::Define));
   EXPECT_EQ(builder.Caption(), "Chart of Accounts Builder Wizard - Define Segments");
 }
@@ -279,9 +303,10 @@ TEST(LinkingWithSubAccounts, AccountsCarryTheSubAccountOrItsZeros) {
   f.Create("Sub Org", o);
   auto& db = f.Books();
   auto add = [&](int level, int64_t number, const char* name, int64_t parent = 0) {
-    db.Execute("INSERT INTO \"Segments\" (\"FKey_Parent\", \"Segment\", \"SegmentNumber\", \"Name\", "
-               "\"Short Name\") VALUES (:p, :l, :n, :name, :name)",
-               {{"p", Value(parent)}, {"l", Value(level)}, {"n", Value(number)}, {"name", Value(name)}});
+    db.Execute(
+        "INSERT INTO \"Segments\" (\"FKey_Parent\", \"Segment\", \"SegmentNumber\", \"Name\", "
+        "\"Short Name\") VALUES (:p, :l, :n, :name, :name)",
+        {{"p", Value(parent)}, {"l", Value(level)}, {"n", Value(number)}, {"name", Value(name)}});
     return db.ScalarValue("SELECT last_insert_rowid()").AsInteger();
   };
   const int64_t fund = add(kFundLevel, 1, "General");
@@ -297,17 +322,20 @@ TEST(LinkingWithSubAccounts, AccountsCarryTheSubAccountOrItsZeros) {
   EXPECT_EQ(dm.List()[1].text, "6100-02 Supplies Paper");
   dm.SelectAll();
   EXPECT_EQ(dm.LinkUnlink().added, 2);
-  EXPECT_EQ(db.ScalarValue("SELECT group_concat(\"AccountNumber\" || ':' || \"Sub Account\" || ':' || "
-                           "\"Account Name\", ',') FROM (SELECT * FROM \"qxCOAInfo_V1\" WHERE "
-                           "\"KAccountNumber\" >= 910000000 ORDER BY \"AccountNumber\")")
-                .AsString(),
-            "01000610000:0:Supplies,01000610002:" +
-                std::to_string(db.ScalarValue("SELECT \"PKey_Segment\" FROM \"Segments\" WHERE \"Segment\" = 6")
-                                   .AsInteger()) +
-                ":Supplies - Paper");
+  EXPECT_EQ(
+      db.ScalarValue("SELECT group_concat(\"AccountNumber\" || ':' || \"Sub Account\" || ':' || "
+                     "\"Account Name\", ',') FROM (SELECT * FROM \"qxCOAInfo_V1\" WHERE "
+                     "\"KAccountNumber\" >= 910000000 ORDER BY \"AccountNumber\")")
+          .AsString(),
+      "01000610000:0:Supplies,01000610002:" +
+          std::to_string(
+              db.ScalarValue("SELECT \"PKey_Segment\" FROM \"Segments\" WHERE \"Segment\" = 6")
+                  .AsInteger()) +
+          ":Supplies - Paper");
   // The fund's system accounts carry 0 for the sub account when sub accounts are used.
-  EXPECT_EQ(db.ScalarValue("SELECT COUNT(*) FROM \"qxCOAInfo_V1\" WHERE \"KAccountNumber\" < 910000000 AND "
-                           "\"Sub Account\" = 0")
+  EXPECT_EQ(db.ScalarValue(
+                  "SELECT COUNT(*) FROM \"qxCOAInfo_V1\" WHERE \"KAccountNumber\" < 910000000 AND "
+                  "\"Sub Account\" = 0")
                 .AsInteger(),
             3);
 }

@@ -77,7 +77,8 @@ void RunWizardWindow(CompanyFixture& f, bool withAddress) {
 
 // Adds a segment through the setup screen's "&New" command and the add dialog.
 void AddInWindow(ui::TfrmCOASetup& screen, int level, const QString& number, const QString& name,
-                 const QString& shortName, const std::function<void(ui::TfrmSegmentEdit&)>& more = {}) {
+                 const QString& shortName,
+                 const std::function<void(ui::TfrmSegmentEdit&)>& more = {}) {
   screen.SelectLevel(level);
   bool ran = false;
   screen.runDialog = [&](ui::TfrmSegmentEdit& d) {
@@ -114,30 +115,35 @@ void BuildChartInWindows(company::CompanyServices& services, ScriptedPrompts& pr
     AddInWindow(screen, kFundLevel, "1", "General Fund", "General");
     AddInWindow(screen, kFundLevel, "2", "Restricted Fund", "Restricted");
     AddInWindow(screen, kCostCenter1Level, "100", "Administration", "Admin");
-    AddInWindow(screen, kObjectCodeLevel, "1010", "Checking", "Checking", [](ui::TfrmSegmentEdit& d) {
-      EXPECT_EQ(d.ClassLabel()->text(), "Current Asset");
-      Choose(d.RegisterBox(), "Bank");
-      EXPECT_FALSE(d.LastCheckEdit()->isHidden());
-      Type(d.LastCheckEdit(), "1000");
-    });
-    AddInWindow(screen, kObjectCodeLevel, "1200", "Accounts Receivable", "AR", [](ui::TfrmSegmentEdit& d) {
-      Choose(d.RegisterBox(), "Receivables");
-      EXPECT_TRUE(d.LastCheckEdit()->isHidden());
-      Choose(d.ReceivableTypeBox(), "E");
-    });
-    AddInWindow(screen, kObjectCodeLevel, "2010", "Accounts Payable", "AP", [](ui::TfrmSegmentEdit& d) {
-      EXPECT_EQ(d.ClassLabel()->text(), "Current Liability");
-      Choose(d.RegisterBox(), "Payables");
-    });
-    AddInWindow(screen, kObjectCodeLevel, "5010", "Contributions", "Contrib", [](ui::TfrmSegmentEdit& d) {
-      EXPECT_EQ(d.ClassLabel()->text(), "Revenue");
-      d.Fasb117Box()->setChecked(true);
-    });
-    AddInWindow(screen, kObjectCodeLevel, "6100", "Supplies", "Supplies", [](ui::TfrmSegmentEdit& d) {
-      EXPECT_EQ(d.ClassLabel()->text(), "Expense");
-      EXPECT_FALSE(d.SubAccountsButton()->isVisible());  // the company has no sub accounts
-      d.DesignationBox()->setCurrentText("SALARIES");
-    });
+    AddInWindow(screen, kObjectCodeLevel, "1010", "Checking", "Checking",
+                [](ui::TfrmSegmentEdit& d) {
+                  EXPECT_EQ(d.ClassLabel()->text(), "Current Asset");
+                  Choose(d.RegisterBox(), "Bank");
+                  EXPECT_FALSE(d.LastCheckEdit()->isHidden());
+                  Type(d.LastCheckEdit(), "1000");
+                });
+    AddInWindow(screen, kObjectCodeLevel, "1200", "Accounts Receivable", "AR",
+                [](ui::TfrmSegmentEdit& d) {
+                  Choose(d.RegisterBox(), "Receivables");
+                  EXPECT_TRUE(d.LastCheckEdit()->isHidden());
+                  Choose(d.ReceivableTypeBox(), "E");
+                });
+    AddInWindow(screen, kObjectCodeLevel, "2010", "Accounts Payable", "AP",
+                [](ui::TfrmSegmentEdit& d) {
+                  EXPECT_EQ(d.ClassLabel()->text(), "Current Liability");
+                  Choose(d.RegisterBox(), "Payables");
+                });
+    AddInWindow(screen, kObjectCodeLevel, "5010", "Contributions", "Contrib",
+                [](ui::TfrmSegmentEdit& d) {
+                  EXPECT_EQ(d.ClassLabel()->text(), "Revenue");
+                  d.Fasb117Box()->setChecked(true);
+                });
+    AddInWindow(
+        screen, kObjectCodeLevel, "6100", "Supplies", "Supplies", [](ui::TfrmSegmentEdit& d) {
+          EXPECT_EQ(d.ClassLabel()->text(), "Expense");
+          EXPECT_FALSE(d.SubAccountsButton()->isVisible());  // the company has no sub accounts
+          d.DesignationBox()->setCurrentText("SALARIES");
+        });
     EXPECT_EQ(screen.Grid()->rowCount(), 5);
     Shot(&screen, "segment-setup");
   }
@@ -160,7 +166,8 @@ std::vector<std::string> Dump(store::Database& db, const std::string& sql) {
   store::Query q(db, sql);
   for (q.Open(); !q.Eof(); q.Next()) {
     std::string row;
-    for (int i = 0; i < q.FieldCount(); ++i) row += q.FieldAt(i).Name() + "=" + q.FieldAt(i).AsString() + "|";
+    for (int i = 0; i < q.FieldCount(); ++i)
+      row += q.FieldAt(i).Name() + "=" + q.FieldAt(i).AsString() + "|";
     rows.push_back(row);
   }
   return rows;
@@ -242,7 +249,8 @@ TEST(SegmentWindows, DialogShowsTheObjectCodeFormAndRefusesWithTheMessage) {
   // Deleting asks first; No keeps it.
   f.Prompts().AnswerNo();
   screen.DeleteButton()->click();
-  EXPECT_EQ(f.Prompts().LastText(), "Delete Fund 01 General Fund and every account that contains it?");
+  EXPECT_EQ(f.Prompts().LastText(),
+            "Delete Fund 01 General Fund and every account that contains it?");
   EXPECT_EQ(screen.Grid()->rowCount(), 2);
 }
 
@@ -265,7 +273,9 @@ TEST(LinkAccountsWindow, LinkingThroughTheWindowCreatesTheAccounts) {
   w.LinkUnlinkButton()->click();
   EXPECT_EQ(f.Prompts().LastText(), "1 accounts have been added to the Chart Of Accounts.");
   EXPECT_EQ(f.Books().ScalarValue("SELECT COUNT(*) FROM \"qxCOAInfo_V1\"").AsInteger(), before + 4);
-  EXPECT_EQ(f.Books().ScalarValue("SELECT \"Fund\" FROM \"qxCOAInfo_V1\" WHERE \"AccountNumber\" = '031001010'")
+  EXPECT_EQ(f.Books()
+                .ScalarValue(
+                    "SELECT \"Fund\" FROM \"qxCOAInfo_V1\" WHERE \"AccountNumber\" = '031001010'")
                 .AsInteger(),
             fund3);
   EXPECT_EQ(w.FundList()->item(2)->checkState(), Qt::Unchecked);  // cleared after the run
@@ -331,7 +341,8 @@ TEST(BuilderWindow, TasksNeedDefinedSegmentsAndWaitForTheirTool) {
   w.show();
   EXPECT_EQ(w.windowTitle(), "Chart of Accounts Builder Wizard");
   w.TaskButton(journal::BuilderTask::Link)->click();
-  EXPECT_EQ(f.Prompts().LastText(), "You must complete Define Segments before you link the segments.");
+  EXPECT_EQ(f.Prompts().LastText(),
+            "You must complete Define Segments before you link the segments.");
   EXPECT_EQ(w.Tool(), nullptr);
   w.TaskButton(journal::BuilderTask::Define)->click();
   auto* define = qobject_cast<ui::TfrmCOASetup*>(w.Tool());
@@ -379,7 +390,8 @@ TEST(CommandLineAndWindows, SameSetupGivesTheSameRows) {
     EXPECT_EQ(Dump(winBooks, sql), fromCli) << sql;
     EXPECT_FALSE(fromCli.empty()) << sql;
   }
-  EXPECT_EQ(Dump(winSystem, "SELECT * FROM \"qxSysInfo\""), Dump(cliSystem, "SELECT * FROM \"qxSysInfo\""));
+  EXPECT_EQ(Dump(winSystem, "SELECT * FROM \"qxSysInfo\""),
+            Dump(cliSystem, "SELECT * FROM \"qxSysInfo\""));
   EXPECT_EQ(Dump(winBooks, "SELECT * FROM \"qxCOAInfo_V1\"").size(), 8u + 6u);
 }
 

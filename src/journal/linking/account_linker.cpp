@@ -33,7 +33,9 @@ bool TAccountLinker::CostCenterUsed(int ccLevel) const {
   return services_.Definitions().SegmentDefs()[ccLevel].used;
 }
 
-bool TAccountLinker::UsesSubAccounts() const { return services_.Definitions().SegmentDefs()[5].used; }
+bool TAccountLinker::UsesSubAccounts() const {
+  return services_.Definitions().SegmentDefs()[5].used;
+}
 
 void TAccountLinker::Prepare() {
   if (company_ == 0) company_ = services_.CompanyHandle();
@@ -55,13 +57,15 @@ void TAccountLinker::Prepare() {
                                                   r.shortName));
         break;
       case accounts::kObjectCodeLevel: {
-        auto oc = std::make_shared<TObjectCode>(r.level, r.handle, r.number, number, r.name,
-                                                r.shortName);
+        auto oc =
+            std::make_shared<TObjectCode>(r.level, r.handle, r.number, number, r.name, r.shortName);
         byHandle[r.handle] = oc;
         objectCodes_.Add(oc);
         break;
       }
-      case accounts::kSubAccountLevel: subs.push_back(r); break;
+      case accounts::kSubAccountLevel:
+        subs.push_back(r);
+        break;
       default:
         costCenters_[r.level - accounts::kCostCenter1Level].Add(std::make_shared<TLinkSegment>(
             r.level, r.handle, r.number, number, r.name, r.shortName));
@@ -85,7 +89,8 @@ void TAccountLinker::LoadLinks() {
                  "\"IsInActive\" FROM \"qxCOAInfo_V1\"");
   for (q.Open(); !q.Eof(); q.Next()) {
     Key key;
-    for (int i = 0; i < 6; ++i) key[i] = q.FieldAt(2 + i).IsNull() ? -1 : q.FieldAt(2 + i).AsInteger();
+    for (int i = 0; i < 6; ++i)
+      key[i] = q.FieldAt(2 + i).IsNull() ? -1 : q.FieldAt(2 + i).AsInteger();
     links_[key] = {q.FieldAt(0).AsInteger(), q.FieldAt(1).AsString(), q.FieldAt(8).AsBool()};
   }
 }
@@ -127,7 +132,8 @@ std::vector<LinkItem> TAccountLinker::ItemsOfType(AccountType type) const {
 }
 
 std::vector<LinkTarget> TAccountLinker::Targets(
-    const std::vector<int64_t>& funds, const std::array<std::vector<int64_t>, 3>& costCenters) const {
+    const std::vector<int64_t>& funds,
+    const std::array<std::vector<int64_t>, 3>& costCenters) const {
   std::array<std::vector<int64_t>, 3> levels;
   for (int i = 0; i < 3; ++i) {
     if (!CostCenterUsed(i + 1))
@@ -162,13 +168,15 @@ std::shared_ptr<TJournalAccount> TAccountLinker::MakeAccount(const LinkTarget& t
   if (!parts.fund) throw Error(Sprintf("Fund %d is not a segment of this company", t.fund));
   for (int i = 0; i < 3; ++i) {
     if (t.costCenters[i] <= 0) continue;
-    parts.costCenters[i] = std::static_pointer_cast<TLinkSegment>(costCenters_[i].Find(t.costCenters[i]));
+    parts.costCenters[i] =
+        std::static_pointer_cast<TLinkSegment>(costCenters_[i].Find(t.costCenters[i]));
     if (!parts.costCenters[i])
       throw Error(Sprintf("Cost center %d is not a segment of this company", t.costCenters[i]));
   }
   parts.objectCode = item.objectCode;
   parts.subAccount = item.subAccount;
-  return std::make_shared<TJournalAccount>(0, std::move(parts), services_.Definitions().SegmentDefs());
+  return std::make_shared<TJournalAccount>(0, std::move(parts),
+                                           services_.Definitions().SegmentDefs());
 }
 
 const LinkedAccount* TAccountLinker::Linked(const LinkTarget& t, const LinkItem& item) const {

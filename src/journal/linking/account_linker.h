@@ -65,7 +65,9 @@ class TAccountLinker {
 
   const TCustomJournalItemList& Funds() const { return funds_; }
   // Cost-centre levels 1-3.
-  const TCustomJournalItemList& CostCenters(int ccLevel) const { return costCenters_.at(ccLevel - 1); }
+  const TCustomJournalItemList& CostCenters(int ccLevel) const {
+    return costCenters_.at(ccLevel - 1);
+  }
   bool CostCenterUsed(int ccLevel) const;
   bool UsesSubAccounts() const;
   // The object codes and sub accounts of a type, in object-code order.
@@ -77,7 +79,8 @@ class TAccountLinker {
   std::vector<LinkTarget> Targets(const std::vector<int64_t>& funds,
                                   const std::array<std::vector<int64_t>, 3>& costCenters) const;
   // The account of an item for a target, as an item.
-  std::shared_ptr<TJournalAccount> MakeAccount(const LinkTarget& target, const LinkItem& item) const;
+  std::shared_ptr<TJournalAccount> MakeAccount(const LinkTarget& target,
+                                               const LinkItem& item) const;
   // The linked account, or nullptr.
   const LinkedAccount* Linked(const LinkTarget& target, const LinkItem& item) const;
 

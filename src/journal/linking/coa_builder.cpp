@@ -12,10 +12,12 @@ void TdmCOABuilder::Open() {
 
 std::string TdmCOABuilder::TaskCaption(BuilderTask task) {
   switch (task) {
-    case BuilderTask::Define: return "Chart of Accounts Builder Wizard - Define Segments";
+    case BuilderTask::Define:
+      return "Chart of Accounts Builder Wizard - Define Segments";
     case BuilderTask::Link:
       return "Chart of Accounts Builder Wizard - Link Segments into Chart of Accounts";
-    case BuilderTask::Copy: return "Chart of Accounts Builder Wizard - Copy Segments";
+    case BuilderTask::Copy:
+      return "Chart of Accounts Builder Wizard - Copy Segments";
   }
   return kCaption;
 }

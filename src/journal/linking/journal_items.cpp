@@ -93,7 +93,8 @@ std::array<int64_t, 6> TJournalAccount::SegmentHandles() const {
   std::array<int64_t, 6> h{};
   h[0] = parts_.fund ? parts_.fund->Handle() : 0;
   for (int i = 0; i < 3; ++i)
-    h[1 + i] = !defs_[1 + i].used ? -1 : (parts_.costCenters[i] ? parts_.costCenters[i]->Handle() : 0);
+    h[1 + i] =
+        !defs_[1 + i].used ? -1 : (parts_.costCenters[i] ? parts_.costCenters[i]->Handle() : 0);
   h[4] = parts_.objectCode ? parts_.objectCode->Handle() : 0;
   h[5] = !defs_[5].used ? -1 : (parts_.subAccount ? parts_.subAccount->Handle() : 0);
   return h;
@@ -119,8 +120,8 @@ void TCustomJournalItemList::AddSegment(TCustomJournalItemList* items,
 }
 
 void TCustomJournalItemList::Remove(const TCustomJournalItem* item) {
-  auto it = std::find_if(items_.begin(), items_.end(),
-                         [&](const auto& p) { return p.get() == item; });
+  auto it =
+      std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == item; });
   if (it == items_.end()) return;
   auto& lists = (*it)->lists_;
   if (auto l = std::find(lists.begin(), lists.end(), this); l != lists.end()) lists.erase(l);

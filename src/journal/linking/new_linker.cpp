@@ -84,7 +84,8 @@ void TdmNewLinker::RebuildList() {
   std::set<std::pair<int64_t, int64_t>> ticked;
   for (const auto& l : list_)
     if (l.ticked)
-      ticked.insert({l.item.objectCode->Handle(), l.item.subAccount ? l.item.subAccount->Handle() : 0});
+      ticked.insert(
+          {l.item.objectCode->Handle(), l.item.subAccount ? l.item.subAccount->Handle() : 0});
   list_.clear();
   const auto targets = Targets();
   if (targets.empty()) return;
@@ -106,8 +107,8 @@ void TdmNewLinker::RebuildList() {
     li.item = item;
     li.text = item.Text();
     li.removable = view_ == View::Available || removable;
-    li.ticked = li.removable &&
-                ticked.count({item.objectCode->Handle(), item.subAccount ? item.subAccount->Handle() : 0}) > 0;
+    li.ticked = li.removable && ticked.count({item.objectCode->Handle(),
+                                              item.subAccount ? item.subAccount->Handle() : 0}) > 0;
     list_.push_back(std::move(li));
   }
 }

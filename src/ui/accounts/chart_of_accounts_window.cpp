@@ -15,8 +15,8 @@ TfrmChartOfAccounts::TfrmChartOfAccounts(company::CompanyServices& services,
                                          journal::TAccountLinker& linker, Prompts& prompts,
                                          QWidget* parent)
     : QWidget(parent),
-      dm_(std::make_unique<accounts::TdmChartOfAccounts>(services.ChartOfAccountsCache(), services.CompanyDb(),
-                                                         services.Definitions(), prompts)) {
+      dm_(std::make_unique<accounts::TdmChartOfAccounts>(
+          services.ChartOfAccountsCache(), services.CompanyDb(), services.Definitions(), prompts)) {
   setWindowTitle(QStringLiteral("Chart of Accounts"));
   runBuilder = [this, &services, &linker, &prompts] {
     RunChartOfAccountsBuilder(services, linker, prompts, this);
@@ -76,7 +76,8 @@ void TfrmChartOfAccounts::Rebuild() {
 void TfrmChartOfAccounts::Fill() {
   list_->clear();
   for (const auto& e : dm_->Accounts()) {
-    auto* item = new QListWidgetItem(QString::fromStdString(accounts::TqxAccountListing::ListText(e)), list_);
+    auto* item = new QListWidgetItem(
+        QString::fromStdString(accounts::TqxAccountListing::ListText(e)), list_);
     item->setData(Qt::UserRole, static_cast<qlonglong>(e.handle));
   }
   command_->setText(QString::fromStdString(dm_->CommandCaption()));
@@ -84,7 +85,8 @@ void TfrmChartOfAccounts::Fill() {
 
 void TfrmChartOfAccounts::RunCommand() {
   std::vector<int64_t> selected;
-  for (auto* item : list_->selectedItems()) selected.push_back(item->data(Qt::UserRole).toLongLong());
+  for (auto* item : list_->selectedItems())
+    selected.push_back(item->data(Qt::UserRole).toLongLong());
   if (dm_->RunCommand(selected)) Fill();
 }
 

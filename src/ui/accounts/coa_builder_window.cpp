@@ -22,7 +22,11 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 TfrmCOAWizard::TfrmCOAWizard(company::CompanyServices& services, journal::TAccountLinker& linker,
                              Prompts& prompts, QWidget* parent)
-    : QDialog(parent), services_(services), linker_(linker), prompts_(prompts), dm_(linker, prompts) {
+    : QDialog(parent),
+      services_(services),
+      linker_(linker),
+      prompts_(prompts),
+      dm_(linker, prompts) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   dm_.Open();
   QApplication::restoreOverrideCursor();
@@ -75,9 +79,12 @@ TfrmCOAWizard::~TfrmCOAWizard() = default;
 
 QPushButton* TfrmCOAWizard::TaskButton(BuilderTask task) const {
   switch (task) {
-    case BuilderTask::Define: return define_;
-    case BuilderTask::Link: return link_;
-    case BuilderTask::Copy: return copy_;
+    case BuilderTask::Define:
+      return define_;
+    case BuilderTask::Link:
+      return link_;
+    case BuilderTask::Copy:
+      return copy_;
   }
   return nullptr;
 }

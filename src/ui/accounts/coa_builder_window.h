@@ -18,8 +18,8 @@ class TfrmCOAWizard : public QDialog {
   Q_OBJECT
 
  public:
-  TfrmCOAWizard(company::CompanyServices& services, journal::TAccountLinker& linker, Prompts& prompts,
-                QWidget* parent = nullptr);
+  TfrmCOAWizard(company::CompanyServices& services, journal::TAccountLinker& linker,
+                Prompts& prompts, QWidget* parent = nullptr);
   ~TfrmCOAWizard() override;
 
   // Opens a task's tool when its precondition holds.

@@ -14,7 +14,8 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-QComboBox* SegmentBox(const journal::TCustomJournalItemList& items, bool withDefault, QWidget* parent) {
+QComboBox* SegmentBox(const journal::TCustomJournalItemList& items, bool withDefault,
+                      QWidget* parent) {
   auto* box = new QComboBox(parent);
   if (withDefault) box->addItem(QStringLiteral("(Default)"), 0);
   for (const auto& item : items.Items())

@@ -75,13 +75,15 @@ TfrmNewLinker::TfrmNewLinker(journal::TAccountLinker& linker, Prompts& prompts, 
     ccRow->addLayout(col);
     connect(list, &QListWidget::itemChanged, this, [this, cc](QListWidgetItem* item) {
       if (filling_) return;
-      dm_->SetCostCenterChecked(cc, item->data(Qt::UserRole).toLongLong(), item->checkState() == Qt::Checked);
+      dm_->SetCostCenterChecked(cc, item->data(Qt::UserRole).toLongLong(),
+                                item->checkState() == Qt::Checked);
       defaultLabel_->setVisible(dm_->UsingDefaultCostCenters());
       FillObjects();
     });
   }
   s2->addLayout(ccRow);
-  defaultLabel_ = new QLabel(QString::fromLatin1(journal::linker_messages::kDefaultCostCenters), step2);
+  defaultLabel_ =
+      new QLabel(QString::fromLatin1(journal::linker_messages::kDefaultCostCenters), step2);
   s2->addWidget(defaultLabel_);
   top->addWidget(step2, 2);
 
@@ -128,7 +130,8 @@ TfrmNewLinker::TfrmNewLinker(journal::TAccountLinker& linker, Prompts& prompts, 
   layout->addWidget(step4, 1);
 
   connect(balanceSheet_, &QRadioButton::toggled, this, [this](bool on) {
-    dm_->SetAccountType(on ? journal::AccountType::BalanceSheet : journal::AccountType::RevenueExpense);
+    dm_->SetAccountType(on ? journal::AccountType::BalanceSheet
+                           : journal::AccountType::RevenueExpense);
     FillObjects();
   });
   connect(available_, &QRadioButton::toggled, this, [this](bool on) {
@@ -161,7 +164,8 @@ TfrmNewLinker::~TfrmNewLinker() = default;
 
 void TfrmNewLinker::FillSegments() {
   filling_ = true;
-  auto fill = [this](QListWidget* list, const journal::TCustomJournalItemList& items, auto checked) {
+  auto fill = [this](QListWidget* list, const journal::TCustomJournalItemList& items,
+                     auto checked) {
     list->clear();
     for (const auto& item : items.Items()) {
       auto* w = new QListWidgetItem(Q(item->DisplayText()), list);
@@ -173,7 +177,8 @@ void TfrmNewLinker::FillSegments() {
   auto& linker = dm_->Linker();
   for (int cc = 1; cc <= 3; ++cc)
     if (dm_->CostCenterUsed(cc))
-      fill(costCenters_[cc - 1], linker.CostCenters(cc), [&](int64_t h) { return dm_->CostCenterChecked(cc, h); });
+      fill(costCenters_[cc - 1], linker.CostCenters(cc),
+           [&](int64_t h) { return dm_->CostCenterChecked(cc, h); });
   fill(funds_, linker.Funds(), [&](int64_t h) { return dm_->FundChecked(h); });
   defaultLabel_->setVisible(dm_->UsingDefaultCostCenters());
   filling_ = false;

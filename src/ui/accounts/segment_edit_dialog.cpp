@@ -54,7 +54,9 @@ TfrmSegmentEdit::TfrmSegmentEdit(accounts::TdmCOASetup& dm, QWidget* parent)
   auto* form = new QWidget(body_);
   auto* formLayout = new QVBoxLayout(form);
   formLayout->setContentsMargins(0, 0, 0, 0);
-  auto* box = new QGroupBox(objectCode_ ? QStringLiteral("Define Object Codes") : Q(dm_.Level(dm_.Current().level).name), form);
+  auto* box = new QGroupBox(
+      objectCode_ ? QStringLiteral("Define Object Codes") : Q(dm_.Level(dm_.Current().level).name),
+      form);
   auto* fields = new QFormLayout(box);
   number_ = DigitsEdit(dm_.Level(dm_.Current().level).size, box);
   name_ = new QLineEdit(box);
@@ -137,7 +139,8 @@ void TfrmSegmentEdit::BuildObjectCodeForm(QWidget* host) {
   lastCheck_ = DigitsEdit(9, regPage);
   receivableLabel_ = new QLabel(QStringLiteral("Receivable Type"), regPage);
   receivableType_ = new QComboBox(regPage);
-  for (const char* letter : {"R", "E", "C", "M"}) receivableType_->addItem(QString::fromLatin1(letter));
+  for (const char* letter : {"R", "E", "C", "M"})
+    receivableType_->addItem(QString::fromLatin1(letter));
   regForm->addRow(QStringLiteral("Control Register"), register_);
   regForm->addRow(lastCheckLabel_, lastCheck_);
   regForm->addRow(receivableLabel_, receivableType_);
@@ -178,9 +181,11 @@ void TfrmSegmentEdit::LoadFromModule() {
     designation_->clear();
     designation_->addItem(QString());
     for (const auto& [dn, n] : dm_.Designators().Items()) designation_->addItem(Q(dn));
-    designation_->setCurrentText(r.designator ? Q(dm_.Designators().NameOf(r.designator)) : QString());
+    designation_->setCurrentText(r.designator ? Q(dm_.Designators().NameOf(r.designator))
+                                              : QString());
     lastCheck_->setText(r.lastRefNumUsed ? QString::number(r.lastRefNumUsed) : QString());
-    receivableType_->setCurrentText(Q(accounts::ReceivableTypeLetter(r.receivableType ? r.receivableType : 1)));
+    receivableType_->setCurrentText(
+        Q(accounts::ReceivableTypeLetter(r.receivableType ? r.receivableType : 1)));
   }
   filling_ = false;
   NumberChanged();
@@ -207,7 +212,8 @@ void TfrmSegmentEdit::NumberChanged() {
   if (page == kRegisterPage) {
     const bool was = filling_;
     filling_ = true;
-    const int current = register_->count() > 0 ? register_->currentData().toInt() : dm_.Current().controlsJournal;
+    const int current =
+        register_->count() > 0 ? register_->currentData().toInt() : dm_.Current().controlsJournal;
     register_->clear();
     for (const auto& choice : dm_.RegisterChoices(c)) register_->addItem(Q(choice.name), choice.id);
     const int at = register_->findData(current);

@@ -108,8 +108,11 @@ void TfrmCOASetup::FillGrid() {
     grid_->setItem(i, 2, new QTableWidgetItem(Q(r.shortName)));
     if (objectCodes) {
       const auto cls = dm_->ClassOfNumber(r.number);
-      grid_->setItem(i, 3, new QTableWidgetItem(cls ? Q(accounts::ObjectCodeClassName(*cls)) : QString()));
-      grid_->setItem(i, 4, new QTableWidgetItem(r.controlsJournal ? Q(types.NameOf(r.controlsJournal)) : QString()));
+      grid_->setItem(
+          i, 3, new QTableWidgetItem(cls ? Q(accounts::ObjectCodeClassName(*cls)) : QString()));
+      grid_->setItem(
+          i, 4,
+          new QTableWidgetItem(r.controlsJournal ? Q(types.NameOf(r.controlsJournal)) : QString()));
     }
   }
   QHeaderView* header = grid_->horizontalHeader();

@@ -88,8 +88,8 @@ TfrmCompanyWizard::TfrmCompanyWizard(company::CompanyServices& services,
                                 {"Web Address", "Web Address"},
                                 {"Contact Name", "Contact Name"},
                                 {"Contact Position", "Contact Position"}}));
-  pages_->addWidget(BuildTexts({{"Federal ID Number", "Federal ID Number"},
-                                {"State ID Number", "State ID Number"}}));
+  pages_->addWidget(BuildTexts(
+      {{"Federal ID Number", "Federal ID Number"}, {"State ID Number", "State ID Number"}}));
   pages_->addWidget(BuildDefineAccountNumbers());
   pages_->addWidget(BuildParameters());
   pages_->addWidget(BuildReserved());
@@ -149,7 +149,8 @@ QWidget* TfrmCompanyWizard::BuildWelcome() {
   sub_ = new QLineEdit(page);
   sub_->setMaxLength(8);
   sub_->setMaximumWidth(120);
-  sub_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]*")), sub_));
+  sub_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]*")), sub_));
   auto* subForm = new QFormLayout;
   subForm->addRow(QStringLiteral("Subdirectory"), sub_);
   layout->addLayout(subForm);
@@ -157,7 +158,8 @@ QWidget* TfrmCompanyWizard::BuildWelcome() {
 
   connect(choice_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (refreshing_) return;
-    dm_->SetMode(index == 1 ? TdmCompanyWizard::Mode::ExistingCompany : TdmCompanyWizard::Mode::NewCompany);
+    dm_->SetMode(index == 1 ? TdmCompanyWizard::Mode::ExistingCompany
+                            : TdmCompanyWizard::Mode::NewCompany);
     RefreshWelcome();
   });
   connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -176,7 +178,8 @@ QWidget* TfrmCompanyWizard::BuildWelcome() {
   return page;
 }
 
-QWidget* TfrmCompanyWizard::BuildTexts(const std::vector<std::pair<std::string, std::string>>& fields) {
+QWidget* TfrmCompanyWizard::BuildTexts(
+    const std::vector<std::pair<std::string, std::string>>& fields) {
   auto* page = new QWidget(this);
   auto* form = new QFormLayout(page);
   for (const auto& [field, label] : fields) {
@@ -202,7 +205,8 @@ QWidget* TfrmCompanyWizard::BuildDefineAccountNumbers() {
   auto* layout = new QVBoxLayout(page);
   auto* group = new QGroupBox(QStringLiteral("Account Number Definition "), page);
   auto* grid = new QGridLayout(group);
-  const char* heads[6] = {"Fund", "Cost Center 1", "Cost Center 2", "Cost Center 3", "Object Code", "Sub Account"};
+  const char* heads[6] = {"Fund",          "Cost Center 1", "Cost Center 2",
+                          "Cost Center 3", "Object Code",   "Sub Account"};
   for (int level = 1; level <= 6; ++level) {
     const int col = (level - 1) * 2;
     grid->addWidget(new QLabel(QString::fromLatin1(heads[level - 1]), group), 0, col);
@@ -215,7 +219,8 @@ QWidget* TfrmCompanyWizard::BuildDefineAccountNumbers() {
     connect(e, &QLineEdit::textEdited, this, [this, level](const QString& text) {
       dm_->SetSizeText(level, S(text));
       RefreshSizes();
-      if (level >= 2 && level <= 4 && dm_->CostCenterNameVisible(level - 1)) ccNames_[level - 2]->setFocus();
+      if (level >= 2 && level <= 4 && dm_->CostCenterNameVisible(level - 1))
+        ccNames_[level - 2]->setFocus();
     });
     if (level >= 2 && level <= 4) {
       auto* names = new QComboBox(group);
@@ -262,7 +267,9 @@ QWidget* TfrmCompanyWizard::BuildParameters() {
   QLabel* heads[2] = {nullptr, nullptr};
   for (int i = 0; i < 8; ++i) {
     if (i == 0 || i == 6) {
-      auto* head = new QLabel(i == 0 ? QStringLiteral("Balance Sheet") : QStringLiteral("Revenues && Expenditures"), ranges);
+      auto* head = new QLabel(
+          i == 0 ? QStringLiteral("Balance Sheet") : QStringLiteral("Revenues && Expenditures"),
+          ranges);
       QFont bold = head->font();
       bold.setBold(true);
       head->setFont(bold);
@@ -330,14 +337,16 @@ void TfrmCompanyWizard::RefreshWelcome() {
   name_->setVisible(!existing);
   chooser_->setVisible(existing);
   if (existing && chooser_->count() == 0) {
-    for (const auto& c : dm_->Companies()) chooser_->addItem(Q(c.name), static_cast<qlonglong>(c.handle));
+    for (const auto& c : dm_->Companies())
+      chooser_->addItem(Q(c.name), static_cast<qlonglong>(c.handle));
     chooser_->setCurrentIndex(-1);
   }
   if (name_->text() != Q(dm_->CompanyNameText())) name_->setText(Q(dm_->CompanyNameText()));
   sub_->setText(Q(dm_->SubdirectoryText()));
   sub_->setReadOnly(dm_->SubdirectoryReadOnly());
   QPalette pal = sub_->palette();
-  pal.setColor(QPalette::Base, dm_->SubdirectoryReadOnly() ? QColor(0xd8, 0xd8, 0xd8) : palette().color(QPalette::Base));
+  pal.setColor(QPalette::Base, dm_->SubdirectoryReadOnly() ? QColor(0xd8, 0xd8, 0xd8)
+                                                           : palette().color(QPalette::Base));
   sub_->setPalette(pal);
   next_->setEnabled(dm_->NextEnabled());
   refreshing_ = false;
@@ -390,15 +399,24 @@ void TfrmCompanyWizard::RefreshReserved() {
 
 void TfrmCompanyWizard::Refresh() {
   switch (dm_->CurrentPage()) {
-    case company::kWelcomePage: RefreshWelcome(); break;
+    case company::kWelcomePage:
+      RefreshWelcome();
+      break;
     case company::kCompanyInformationPage:
     case company::kAccountingInformationPage:
       for (const auto& [f, e] : texts_) e->setText(Q(dm_->Text(f)));
       break;
-    case company::kDefineAccountNumbersPage: RefreshSizes(); break;
-    case company::kAccountParametersPage: RefreshParameters(); break;
-    case company::kReservedAccountsPage: RefreshReserved(); break;
-    default: break;
+    case company::kDefineAccountNumbersPage:
+      RefreshSizes();
+      break;
+    case company::kAccountParametersPage:
+      RefreshParameters();
+      break;
+    case company::kReservedAccountsPage:
+      RefreshReserved();
+      break;
+    default:
+      break;
   }
 }
 
@@ -406,7 +424,8 @@ void TfrmCompanyWizard::ShowCurrentPage() {
   const int page = dm_->CurrentPage();
   pages_->setCurrentIndex(page);
   for (int i = 0; i < company::kWizardPageCount; ++i)
-    steps_[i]->setStyleSheet(i == page ? QStringLiteral("color: blue;") : QStringLiteral("color: black;"));
+    steps_[i]->setStyleSheet(i == page ? QStringLiteral("color: blue;")
+                                       : QStringLiteral("color: black;"));
   Refresh();
   previous_->setEnabled(dm_->PreviousEnabled());
   next_->setEnabled(dm_->NextEnabled());
@@ -422,12 +441,24 @@ void TfrmCompanyWizard::ShowCurrentPage() {
       else
         name_->setFocus();
       break;
-    case company::kCompanyInformationPage: TextEdit("Address")->setFocus(); break;
-    case company::kAccountingInformationPage: TextEdit("Federal ID Number")->setFocus(); break;
-    case company::kDefineAccountNumbersPage: sizes_[0]->setFocus(); break;
-    case company::kAccountParametersPage: fiscalMonth_->setFocus(); break;
-    case company::kReservedAccountsPage: codes_[0]->setFocus(); break;
-    default: finish_->setFocus(); break;
+    case company::kCompanyInformationPage:
+      TextEdit("Address")->setFocus();
+      break;
+    case company::kAccountingInformationPage:
+      TextEdit("Federal ID Number")->setFocus();
+      break;
+    case company::kDefineAccountNumbersPage:
+      sizes_[0]->setFocus();
+      break;
+    case company::kAccountParametersPage:
+      fiscalMonth_->setFocus();
+      break;
+    case company::kReservedAccountsPage:
+      codes_[0]->setFocus();
+      break;
+    default:
+      finish_->setFocus();
+      break;
   }
 }
 
@@ -484,14 +515,18 @@ bool TfrmCompanyWizard::CommitEdits() {
 
 void TfrmCompanyWizard::GoNext() {
   if (!CommitEdits()) return;
-  if (dm_->Next()) ShowCurrentPage();
-  else Refresh();
+  if (dm_->Next())
+    ShowCurrentPage();
+  else
+    Refresh();
 }
 
 void TfrmCompanyWizard::GoPrevious() {
   if (!CommitEdits()) return;
-  if (dm_->Previous()) ShowCurrentPage();
-  else Refresh();
+  if (dm_->Previous())
+    ShowCurrentPage();
+  else
+    Refresh();
 }
 
 void TfrmCompanyWizard::FinishClicked() {
