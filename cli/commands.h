@@ -6,10 +6,16 @@
 namespace mb::cli {
 
 void RegisterCompanyCommands(CommandTable& table);
+void RegisterSegmentCommands(CommandTable& table);
+void RegisterLinkCommands(CommandTable& table);
+void RegisterAccountCommands(CommandTable& table);
 void RegisterReportCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
+  RegisterSegmentCommands(table);
+  RegisterLinkCommands(table);
+  RegisterAccountCommands(table);
   RegisterReportCommands(table);
 }
 

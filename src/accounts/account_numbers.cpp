@@ -5,26 +5,31 @@
 
 namespace mb::accounts {
 
+SegmentRow ReadSegmentRow(const store::Dataset& q) {
+  SegmentRow r;
+  r.handle = q.FieldByName("PKey_Segment").AsInteger();
+  r.parent = q.FieldByName("FKey_Parent").AsInteger();
+  r.level = static_cast<int>(q.FieldByName("Segment").AsInteger());
+  r.number = q.FieldByName("SegmentNumber").AsInteger();
+  r.name = q.FieldByName("Name").AsString();
+  r.shortName = q.FieldByName("Short Name").AsString();
+  r.suppressDetail = q.FieldByName("Supress Detail Printing").AsBool();
+  r.fasb117 = q.FieldByName("FASB-117 Account").AsBool();
+  r.controlsJournal = static_cast<int>(q.FieldByName("Controls Journal").AsInteger());
+  r.lastRefNumUsed = q.FieldByName("Last Ref Num Used").AsInteger();
+  r.designator = q.FieldByName("Allocate Salaries").AsInteger();
+  r.excludeFromAllocations = q.FieldByName("Exclude From Allocations").AsBool();
+  r.isControlJournal = q.FieldByName("IsControlJournal").AsBool();
+  return r;
+}
+
 void SegmentLookup::Load(store::Database& company) {
   rows_.clear();
   if (!company.TableExists(schema::kSegments)) return;
   store::Query q(company, "SELECT * FROM \"Segments\"");
   q.Open();
   for (; !q.Eof(); q.Next()) {
-    SegmentRow r;
-    r.handle = q.FieldByName("PKey_Segment").AsInteger();
-    r.parent = q.FieldByName("FKey_Parent").AsInteger();
-    r.level = static_cast<int>(q.FieldByName("Segment").AsInteger());
-    r.number = q.FieldByName("SegmentNumber").AsInteger();
-    r.name = q.FieldByName("Name").AsString();
-    r.shortName = q.FieldByName("Short Name").AsString();
-    r.suppressDetail = q.FieldByName("Supress Detail Printing").AsBool();
-    r.fasb117 = q.FieldByName("FASB-117 Account").AsBool();
-    r.controlsJournal = static_cast<int>(q.FieldByName("Controls Journal").AsInteger());
-    r.lastRefNumUsed = q.FieldByName("Last Ref Num Used").AsInteger();
-    r.designator = q.FieldByName("Allocate Salaries").AsInteger();
-    r.excludeFromAllocations = q.FieldByName("Exclude From Allocations").AsBool();
-    r.isControlJournal = q.FieldByName("IsControlJournal").AsBool();
+    SegmentRow r = ReadSegmentRow(q);
     rows_[r.handle] = r;
   }
 }

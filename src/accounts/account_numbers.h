@@ -12,6 +12,7 @@
 
 #include "accounts/account_structure.h"
 #include "store/database.h"
+#include "store/dataset.h"
 
 namespace mb::accounts {
 
@@ -31,6 +32,9 @@ struct SegmentRow {
   bool excludeFromAllocations = false;
   bool isControlJournal = false;
 };
+
+// Reads the current row of a dataset over Segments (SELECT * FROM "Segments").
+SegmentRow ReadSegmentRow(const store::Dataset& row);
 
 // Every Segments row of a company, by handle.
 class SegmentLookup {

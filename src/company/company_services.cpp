@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "accounts/control_account_types.h"
 #include "company/company_template.h"
 #include "core/errors.h"
 #include "core/format.h"
@@ -62,7 +63,10 @@ bool CompanyValues::Has(std::string_view name) const {
 }
 
 CompanyServices::CompanyServices(ProgramContext ctx)
-    : ctx_(std::move(ctx)), defsCache_(systemDb_, ctx_.registry) {}
+    : ctx_(std::move(ctx)), defsCache_(systemDb_, ctx_.registry) {
+  // The program registers the built-in control-account types each time it starts.
+  accounts::ControlAccountTypes(ctx_.registry).WriteBuiltInTypes();
+}
 
 CompanyServices::~CompanyServices() = default;
 
@@ -257,6 +261,7 @@ void CompanyServices::CloseCompany() {
   staticInfo_ = {};
   accountDefs_ = {};
   defsCache_.Invalidate();
+  chartCache_.MarkStale();
 }
 
 bool CompanyServices::ResolveCompanyDirectory(int64_t handle, std::string& sub) {
@@ -341,6 +346,7 @@ bool CompanyServices::OpenCompanyBySubdirectory(const std::string& subDirectory)
   store::RunSchemaUpgrades(up);
   // 8. Definitions.
   defsCache_.Invalidate();
+  chartCache_.MarkStale();
   LoadDefinitions();
   // 9. The books-closing step of the version file.
   store::RunBooksCloseUpgrade(up);

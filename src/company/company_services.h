@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "accounts/account_defs_cache.h"
+#include "accounts/account_listing.h"
 #include "accounts/account_structure.h"
 #include "company/program_context.h"
 #include "core/ini_file.h"
@@ -123,6 +124,9 @@ class CompanyServices {
   // The object code formatted with the object-code mask.
   std::string ObjectCodeText(int64_t number) const;
   accounts::AccountDefsCache& AccountDefs2() { return defsCache_; }
+  // The program's one cached chart of accounts behind every account list; mark it stale
+  // after changing accounts or segments.
+  accounts::ChartCache& ChartOfAccountsCache() { return chartCache_; }
 
   // Tables.
   bool TableExists(store::Database& db, std::string_view name);
@@ -170,6 +174,7 @@ class CompanyServices {
   accounts::StaticCompanyInfo staticInfo_;
   std::optional<accounts::CompanyRow> row_;
   accounts::AccountDefsCache defsCache_;
+  accounts::ChartCache chartCache_;
 };
 
 }  // namespace mb::company

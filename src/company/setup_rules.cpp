@@ -121,6 +121,11 @@ std::string CheckSystemCode(int which, int64_t value, const std::array<int64_t, 
 Date DefaultBooksClosed(Date today) { return Date::Ymd(today.Year() - 1, 12, 31); }
 
 Date BooksClosedForFiscalMonth(int month, Date booksClosed, Date today) {
+  // A date that already ends the month before the fiscal year's first month stays: for
+  // January, 12/31/2004 is kept rather than moved back to 12/31/2003.
+  if (!booksClosed.IsEmpty() && booksClosed.AddDays(1).Month() == month &&
+      booksClosed.AddDays(1).Day() == 1)
+    return booksClosed;
   const int year = booksClosed.IsEmpty() ? today.Year() : booksClosed.Year();
   return Date::Ymd(year, month, 1).AddDays(-1);
 }

@@ -76,7 +76,9 @@ std::string CheckSystemCode(int which, int64_t value, const std::array<int64_t, 
 
 // Fiscal dates.
 Date DefaultBooksClosed(Date today);  // 31 December of the year before today's
-// The day before day 1 of month m in the year of `booksClosed` (today's year when empty).
+// The books-closed date for fiscal month m: the day before day 1 of month m in the year
+// of `booksClosed` (today's year when empty), unless `booksClosed` already is the last day
+// of the month before m.
 Date BooksClosedForFiscalMonth(int month, Date booksClosed, Date today);
 // A books-closed date moves to the last day of its month.
 Date BooksClosedAsEntered(Date d);

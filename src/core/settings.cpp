@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/format.h"
+
 namespace mb {
 
 namespace {
@@ -81,6 +83,18 @@ void Registry::WriteInteger(std::string_view key, std::string_view section,
 void Registry::WriteBool(std::string_view key, std::string_view section, std::string_view name,
                          bool value) {
   ini_.WriteBool(SectionName(key, section), name, value);
+}
+
+std::vector<std::string> Registry::SubSections(std::string_view key) {
+  ini_.Reload();
+  const std::string prefix = std::string(key) + "\\";
+  std::vector<std::string> out;
+  for (const auto& section : ini_.Sections()) {
+    if (section.size() <= prefix.size() || !StartsWithNoCase(section, prefix)) continue;
+    std::string rest = section.substr(prefix.size());
+    if (rest.find('\\') == std::string::npos) out.push_back(std::move(rest));
+  }
+  return out;
 }
 
 }  // namespace mb

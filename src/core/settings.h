@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/ini_file.h"
 
@@ -46,6 +47,8 @@ class Registry {
   void WriteInteger(std::string_view key, std::string_view section, std::string_view name,
                     int64_t value);
   void WriteBool(std::string_view key, std::string_view section, std::string_view name, bool value);
+  // The names of the sections directly under a key ("Bank" for "<key>\Bank"), as stored.
+  std::vector<std::string> SubSections(std::string_view key);
 
   const std::filesystem::path& Path() const { return ini_.Path(); }
 

@@ -160,6 +160,11 @@ TEST(SetupRules, SizesStartsAndSystemCodes) {
   EXPECT_EQ(moved.dueToDueFrom, 2499);
   EXPECT_EQ(BooksClosedForFiscalMonth(7, Date::Ymd(2004, 12, 31), Date::Ymd(2026, 1, 1)),
             Date::Ymd(2004, 6, 30));
+  // A date that already ends the month before the first fiscal month stays.
+  EXPECT_EQ(BooksClosedForFiscalMonth(1, Date::Ymd(2025, 12, 31), Date::Ymd(2026, 1, 1)),
+            Date::Ymd(2025, 12, 31));
+  EXPECT_EQ(BooksClosedForFiscalMonth(7, Date::Ymd(2025, 6, 30), Date::Ymd(2026, 1, 1)),
+            Date::Ymd(2025, 6, 30));
   EXPECT_EQ(BooksClosedAsEntered(Date::Ymd(2005, 3, 15)), Date::Ymd(2005, 3, 31));
   EXPECT_EQ(CostCenterNameList(2, {"Contract", "", ""}).front(), "Cost Center");
 }

@@ -41,7 +41,12 @@ int64_t BooksFixture::AddSegment(int level, int64_t number, const std::string& n
        {"short", Value(name.substr(0, 15))},
        {"controls", Value(controlsJournal)},
        {"isControl", Value(controlsJournal != 0)}});
-  return db.ScalarValue("SELECT last_insert_rowid()").AsInteger();
+  const int64_t handle = db.ScalarValue("SELECT last_insert_rowid()").AsInteger();
+  // A receivables object code has its receivable type, as the object-code form stores it.
+  if (controlsJournal == 2)
+    db.Execute("INSERT INTO \"qxReceivableType\" (\"hSegment\", \"hReceivableType\") VALUES (:h, 1)",
+               {{"h", Value(handle)}});
+  return handle;
 }
 
 int64_t BooksFixture::Segment(int level, int64_t number) {

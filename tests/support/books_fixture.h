@@ -3,7 +3,7 @@
 // "Test Org": fund size 2, cost centre 1 "Department" of size 3, object code size 4, no
 // sub accounts, books closed 12/31/2025. Funds 01 General Fund and 02 Restricted Fund;
 // departments 100 Administration and 200 Programs; object codes 1010 Checking (bank),
-// 1200 Accounts Receivable (receivables), 2010 Accounts Payable (payables), 5010
+// 1200 Accounts Receivable (receivables, type R), 2010 Accounts Payable (payables), 5010
 // Contributions (income), 6010 Salaries and 6100 Supplies (expense). Every object code is
 // linked to every fund and department (24 accounts) and each fund has its three system
 // accounts.

@@ -1,0 +1,566 @@
+#include "ui/company/company_wizard_window.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFontMetrics>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "company/setup_rules.h"
+
+namespace mb::ui {
+
+using company::TdmCompanyWizard;
+namespace msg = company::wizard_messages;
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+QLabel* Wrapped(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
+  return l;
+}
+
+QLineEdit* DigitsEdit(QWidget* parent) {
+  auto* e = new QLineEdit(parent);
+  e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), e));
+  e->setMaximumWidth(90);
+  return e;
+}
+
+std::optional<int64_t> NumberOf(const QLineEdit* e) {
+  const QString t = e->text().trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  return t.toLongLong();
+}
+
+}  // namespace
+
+TfrmCompanyWizard::TfrmCompanyWizard(company::CompanyServices& services,
+                                     company::WizardNotifications notifications, QWidget* parent,
+                                     Date today)
+    : QDialog(parent), dm_(std::make_unique<TdmCompanyWizard>(services, today)) {
+  dm_->notifications = std::move(notifications);
+  setWindowTitle(Q(dm_->Caption()));
+  auto* outer = new QVBoxLayout(this);
+  auto* body = new QHBoxLayout;
+
+  // The side panel: one label per page, the current one blue.
+  auto* side = new QWidget(this);
+  side->setAutoFillBackground(true);
+  QPalette pal = side->palette();
+  pal.setColor(QPalette::Window, QColor(0xe8, 0xee, 0xf6));
+  side->setPalette(pal);
+  const QFontMetrics fm(font());
+  int widest = 0;
+  for (int i = 0; i < company::kWizardPageCount; ++i) {
+    steps_[i] = new QLabel(Q(TdmCompanyWizard::PageCaptions()[i]), side);
+    steps_[i]->move(10, 10 + i * (fm.height() + 10));
+    widest = std::max(widest, fm.horizontalAdvance(steps_[i]->text()));
+    steps_[i]->adjustSize();
+  }
+  side->setFixedWidth(widest + 30);
+  body->addWidget(side);
+
+  pages_ = new QStackedWidget(this);
+  pages_->addWidget(BuildWelcome());
+  pages_->addWidget(BuildTexts({{"Address", "Address"},
+                                {"City", "City"},
+                                {"State", "State"},
+                                {"Zip", "Zip"},
+                                {"Country", "Country"},
+                                {"Phone Number", "Phone Number"},
+                                {"Fax Number", "Fax Number"},
+                                {"Email", "Email"},
+                                {"Web Address", "Web Address"},
+                                {"Contact Name", "Contact Name"},
+                                {"Contact Position", "Contact Position"}}));
+  pages_->addWidget(BuildTexts(
+      {{"Federal ID Number", "Federal ID Number"}, {"State ID Number", "State ID Number"}}));
+  pages_->addWidget(BuildDefineAccountNumbers());
+  pages_->addWidget(BuildParameters());
+  pages_->addWidget(BuildReserved());
+  pages_->addWidget(BuildLast());
+  body->addWidget(pages_, 1);
+  outer->addLayout(body, 1);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  previous_ = new QPushButton(QStringLiteral("<< Previous"), this);
+  next_ = new QPushButton(QStringLiteral("Next >>"), this);
+  finish_ = new QPushButton(QStringLiteral("Finish"), this);
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  for (auto* b : {previous_, next_, finish_, cancel_}) {
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  outer->addLayout(buttons);
+  status_ = new QStatusBar(this);
+  status_->setSizeGripEnabled(false);
+  outer->addWidget(status_);
+
+  connect(previous_, &QPushButton::clicked, this, &TfrmCompanyWizard::GoPrevious);
+  connect(next_, &QPushButton::clicked, this, &TfrmCompanyWizard::GoNext);
+  connect(finish_, &QPushButton::clicked, this, &TfrmCompanyWizard::FinishClicked);
+  connect(cancel_, &QPushButton::clicked, this, &TfrmCompanyWizard::CancelClicked);
+
+  dm_->Start();
+  ShowCurrentPage();
+  resize(760, 500);
+}
+
+TfrmCompanyWizard::~TfrmCompanyWizard() = default;
+
+// ---------------------------------------------------------------------------------------
+// Pages
+
+QWidget* TfrmCompanyWizard::BuildWelcome() {
+  auto* page = new QWidget(this);
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(Wrapped(QString::fromLatin1(msg::kWelcome), page));
+  auto* form = new QFormLayout;
+  choice_ = new QComboBox(page);
+  form->addRow(QStringLiteral("Please Select"), choice_);
+  name_ = new QLineEdit(page);
+  name_->setMaxLength(TdmCompanyWizard::FieldWidth("Company Name"));
+  chooser_ = new QComboBox(page);
+  chooser_->setEditable(true);
+  chooser_->setInsertPolicy(QComboBox::NoInsert);
+  chooser_->completer()->setCompletionMode(QCompleter::InlineCompletion);
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(name_);
+  nameRow->addWidget(chooser_);
+  form->addRow(QStringLiteral("Organization Name"), nameRow);
+  layout->addLayout(form);
+  layout->addWidget(Wrapped(QString::fromLatin1(msg::kSubdirectoryNote), page));
+  sub_ = new QLineEdit(page);
+  sub_->setMaxLength(8);
+  sub_->setMaximumWidth(120);
+  sub_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]*")), sub_));
+  auto* subForm = new QFormLayout;
+  subForm->addRow(QStringLiteral("Subdirectory"), sub_);
+  layout->addLayout(subForm);
+  layout->addStretch();
+
+  connect(choice_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (refreshing_) return;
+    dm_->SetMode(index == 1 ? TdmCompanyWizard::Mode::ExistingCompany
+                            : TdmCompanyWizard::Mode::NewCompany);
+    RefreshWelcome();
+  });
+  connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    dm_->SetCompanyName(S(text));
+    RefreshWelcome();
+  });
+  connect(sub_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    dm_->SetSubdirectoryText(S(text));
+    RefreshWelcome();
+  });
+  connect(chooser_, &QComboBox::activated, this, [this](int index) {
+    if (index < 0) return;
+    dm_->ChooseCompany(chooser_->itemData(index).toLongLong());
+    RefreshWelcome();
+  });
+  return page;
+}
+
+QWidget* TfrmCompanyWizard::BuildTexts(
+    const std::vector<std::pair<std::string, std::string>>& fields) {
+  auto* page = new QWidget(this);
+  auto* form = new QFormLayout(page);
+  for (const auto& [field, label] : fields) {
+    auto* e = new QLineEdit(page);
+    e->setMaxLength(TdmCompanyWizard::FieldWidth(field));
+    form->addRow(Q(label), e);
+    texts_.emplace_back(field, e);
+    connect(e, &QLineEdit::textEdited, this, [this, e, f = field](const QString& text) {
+      if (!dm_->SetText(f, S(text))) e->setText(Q(dm_->Text(f)));
+    });
+  }
+  return page;
+}
+
+QLineEdit* TfrmCompanyWizard::TextEdit(const std::string& field) const {
+  for (const auto& [f, e] : texts_)
+    if (f == field) return e;
+  return nullptr;
+}
+
+QWidget* TfrmCompanyWizard::BuildDefineAccountNumbers() {
+  auto* page = new QWidget(this);
+  auto* layout = new QVBoxLayout(page);
+  auto* group = new QGroupBox(QStringLiteral("Account Number Definition "), page);
+  auto* grid = new QGridLayout(group);
+  const char* heads[6] = {"Fund",          "Cost Center 1", "Cost Center 2",
+                          "Cost Center 3", "Object Code",   "Sub Account"};
+  for (int level = 1; level <= 6; ++level) {
+    const int col = (level - 1) * 2;
+    grid->addWidget(new QLabel(QString::fromLatin1(heads[level - 1]), group), 0, col);
+    auto* e = new QLineEdit(group);
+    e->setMaxLength(company::kMaxSegmentSize);
+    e->setMaximumWidth(80);
+    sizes_[level - 1] = e;
+    grid->addWidget(e, 1, col);
+    if (level < 6) grid->addWidget(new QLabel(QStringLiteral("-"), group), 1, col + 1);
+    connect(e, &QLineEdit::textEdited, this, [this, level](const QString& text) {
+      dm_->SetSizeText(level, S(text));
+      RefreshSizes();
+      if (level >= 2 && level <= 4 && dm_->CostCenterNameVisible(level - 1))
+        ccNames_[level - 2]->setFocus();
+    });
+    if (level >= 2 && level <= 4) {
+      auto* names = new QComboBox(group);
+      names->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      names->setMinimumContentsLength(15);
+      ccNames_[level - 2] = names;
+      grid->addWidget(names, 2, col);
+      connect(names, &QComboBox::activated, this, [this, level, names](int index) {
+        dm_->SetCostCenterName(level - 1, S(names->itemText(index)));
+        RefreshSizes();
+      });
+    }
+  }
+  layout->addWidget(group);
+  layout->addStretch();
+  return page;
+}
+
+QWidget* TfrmCompanyWizard::BuildParameters() {
+  auto* page = new QWidget(this);
+  auto* layout = new QVBoxLayout(page);
+  auto* form = new QFormLayout;
+  fiscalMonth_ = new QComboBox(page);
+  for (int m = 1; m <= 12; ++m) fiscalMonth_->addItem(Q(Date::MonthName(m)), m);
+  form->addRow(QStringLiteral("First month of fiscal year"), fiscalMonth_);
+  booksClosed_ = new QLineEdit(page);
+  booksClosed_->setPlaceholderText(QStringLiteral("mm/dd/yyyy"));
+  booksClosed_->setMaximumWidth(120);
+  form->addRow(QStringLiteral("Books Closed Date (Beginning Balances Date)"), booksClosed_);
+  layout->addLayout(form);
+  connect(fiscalMonth_, &QComboBox::activated, this, [this](int index) {
+    dm_->SetFiscalMonth(fiscalMonth_->itemData(index).toInt());
+    RefreshParameters();
+  });
+  connect(booksClosed_, &QLineEdit::editingFinished, this, [this] {
+    if (!refreshing_ && !ApplyBooksClosed()) booksClosed_->setFocus();
+  });
+
+  auto* ranges = new QGroupBox(QStringLiteral("Chart of Accounts Ranges"), page);
+  auto* grid = new QGridLayout(ranges);
+  grid->addWidget(new QLabel(QStringLiteral("From"), ranges), 0, 1);
+  grid->addWidget(new QLabel(QStringLiteral("To"), ranges), 0, 2);
+  int row = 1;
+  QLabel* heads[2] = {nullptr, nullptr};
+  for (int i = 0; i < 8; ++i) {
+    if (i == 0 || i == 6) {
+      auto* head = new QLabel(
+          i == 0 ? QStringLiteral("Balance Sheet") : QStringLiteral("Revenues && Expenditures"),
+          ranges);
+      QFont bold = head->font();
+      bold.setBold(true);
+      head->setFont(bold);
+      grid->addWidget(head, row++, 0);
+      heads[i == 0 ? 0 : 1] = head;
+    }
+    auto* label = new QLabel(Q(company::ClassLabels()[i]), ranges);
+    grid->addWidget(label, row, 0);
+    starts_[i] = DigitsEdit(ranges);
+    label->setBuddy(starts_[i]);
+    ends_[i] = new QLabel(ranges);
+    grid->addWidget(starts_[i], row, 1);
+    grid->addWidget(ends_[i], row, 2);
+    ++row;
+    connect(starts_[i], &QLineEdit::editingFinished, this, [this, i] { ApplyStart(i); });
+  }
+  // A label with a buddy shows "&&" as "&".
+  heads[0]->setBuddy(starts_[0]);
+  heads[1]->setBuddy(starts_[6]);
+  layout->addWidget(ranges);
+  layout->addStretch();
+  return page;
+}
+
+QWidget* TfrmCompanyWizard::BuildReserved() {
+  auto* page = new QWidget(this);
+  auto* layout = new QVBoxLayout(page);
+  auto* group = new QGroupBox(QStringLiteral("Setup System Accounts"), page);
+  auto* form = new QFormLayout(group);
+  const std::pair<company::SystemCode, const char*> rows[3] = {
+      {company::kNetAssetClosingCode, "Net Asset Closing Account"},
+      {company::kUndepositedFundsCode, "Undeposited Funds"},
+      {company::kDueToDueFromCode, "Due To/Due From Other Funds"}};
+  for (const auto& [which, label] : rows) {
+    codes_[which] = DigitsEdit(group);
+    form->addRow(QString::fromLatin1(label), codes_[which]);
+    connect(codes_[which], &QLineEdit::editingFinished, this, [this, w = which] { ApplyCode(w); });
+  }
+  layout->addWidget(group);
+  layout->addStretch();
+  return page;
+}
+
+QWidget* TfrmCompanyWizard::BuildLast() {
+  auto* page = new QWidget(this);
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(Wrapped(QString::fromLatin1(msg::kFinishText), page));
+  layout->addWidget(Wrapped(QString::fromLatin1(msg::kShutdownText), page));
+  layout->addStretch();
+  return page;
+}
+
+// ---------------------------------------------------------------------------------------
+// Showing the module's values
+
+void TfrmCompanyWizard::RefreshWelcome() {
+  refreshing_ = true;
+  const bool existing = dm_->GetMode() == TdmCompanyWizard::Mode::ExistingCompany;
+  const auto options = dm_->ChoiceOptions();
+  if (choice_->count() != static_cast<int>(options.size())) {
+    choice_->clear();
+    for (const auto& o : options) choice_->addItem(Q(o));
+  }
+  choice_->setCurrentIndex(existing ? 1 : 0);
+  name_->setVisible(!existing);
+  chooser_->setVisible(existing);
+  if (existing && chooser_->count() == 0) {
+    for (const auto& c : dm_->Companies())
+      chooser_->addItem(Q(c.name), static_cast<qlonglong>(c.handle));
+    chooser_->setCurrentIndex(-1);
+  }
+  if (name_->text() != Q(dm_->CompanyNameText())) name_->setText(Q(dm_->CompanyNameText()));
+  sub_->setText(Q(dm_->SubdirectoryText()));
+  sub_->setReadOnly(dm_->SubdirectoryReadOnly());
+  QPalette pal = sub_->palette();
+  pal.setColor(QPalette::Base, dm_->SubdirectoryReadOnly() ? QColor(0xd8, 0xd8, 0xd8)
+                                                           : palette().color(QPalette::Base));
+  sub_->setPalette(pal);
+  next_->setEnabled(dm_->NextEnabled());
+  refreshing_ = false;
+}
+
+void TfrmCompanyWizard::RefreshSizes() {
+  refreshing_ = true;
+  for (int level = 1; level <= 6; ++level) {
+    sizes_[level - 1]->setText(Q(dm_->SizeText(level)));
+    sizes_[level - 1]->setReadOnly(dm_->SizeLocked(level));
+  }
+  for (int cc = 1; cc <= 3; ++cc) {
+    QComboBox* box = ccNames_[cc - 1];
+    box->clear();
+    for (const auto& n : dm_->CostCenterNameList(cc)) box->addItem(Q(n));
+    box->setCurrentText(Q(dm_->CostCenterName(cc)));
+    box->setVisible(dm_->CostCenterNameVisible(cc));
+    box->setEnabled(!dm_->CostCenterNameLocked(cc));
+  }
+  refreshing_ = false;
+}
+
+void TfrmCompanyWizard::RefreshParameters() {
+  refreshing_ = true;
+  const bool fiscalLocked = dm_->FiscalSettingsLocked();
+  fiscalMonth_->setCurrentIndex(dm_->FiscalMonth() - 1);
+  fiscalMonth_->setEnabled(!fiscalLocked);
+  booksClosed_->setText(Q(dm_->BooksClosedDate().ToUs()));
+  booksClosed_->setReadOnly(fiscalLocked);
+  const bool locked = dm_->StartsLocked();
+  for (int i = 0; i < 8; ++i) {
+    starts_[i]->setMaxLength(dm_->ObjectCodeSize());
+    starts_[i]->setText(Q(dm_->ClassStartText(i)));
+    starts_[i]->setReadOnly(locked);
+    ends_[i]->setText(Q(dm_->ClassEndText(i)));
+  }
+  refreshing_ = false;
+}
+
+void TfrmCompanyWizard::RefreshReserved() {
+  refreshing_ = true;
+  const bool locked = dm_->SystemCodesLocked();
+  for (int w = 0; w < 3; ++w) {
+    codes_[w]->setMaxLength(dm_->ObjectCodeSize());
+    codes_[w]->setText(Q(dm_->SystemCodeText(static_cast<company::SystemCode>(w))));
+    codes_[w]->setReadOnly(locked);
+  }
+  refreshing_ = false;
+}
+
+void TfrmCompanyWizard::Refresh() {
+  switch (dm_->CurrentPage()) {
+    case company::kWelcomePage:
+      RefreshWelcome();
+      break;
+    case company::kCompanyInformationPage:
+    case company::kAccountingInformationPage:
+      for (const auto& [f, e] : texts_) e->setText(Q(dm_->Text(f)));
+      break;
+    case company::kDefineAccountNumbersPage:
+      RefreshSizes();
+      break;
+    case company::kAccountParametersPage:
+      RefreshParameters();
+      break;
+    case company::kReservedAccountsPage:
+      RefreshReserved();
+      break;
+    default:
+      break;
+  }
+}
+
+void TfrmCompanyWizard::ShowCurrentPage() {
+  const int page = dm_->CurrentPage();
+  pages_->setCurrentIndex(page);
+  for (int i = 0; i < company::kWizardPageCount; ++i)
+    steps_[i]->setStyleSheet(i == page ? QStringLiteral("color: blue;")
+                                       : QStringLiteral("color: black;"));
+  Refresh();
+  previous_->setEnabled(dm_->PreviousEnabled());
+  next_->setEnabled(dm_->NextEnabled());
+  finish_->setEnabled(dm_->FinishEnabled());
+  next_->setDefault(page != company::kFinishPage);
+  finish_->setDefault(page == company::kFinishPage);
+  status_->showMessage(Q(dm_->StatusText()));
+  // The page's first control takes the focus.
+  switch (page) {
+    case company::kWelcomePage:
+      if (choice_->count() > 1)
+        choice_->setFocus();
+      else
+        name_->setFocus();
+      break;
+    case company::kCompanyInformationPage:
+      TextEdit("Address")->setFocus();
+      break;
+    case company::kAccountingInformationPage:
+      TextEdit("Federal ID Number")->setFocus();
+      break;
+    case company::kDefineAccountNumbersPage:
+      sizes_[0]->setFocus();
+      break;
+    case company::kAccountParametersPage:
+      fiscalMonth_->setFocus();
+      break;
+    case company::kReservedAccountsPage:
+      codes_[0]->setFocus();
+      break;
+    default:
+      finish_->setFocus();
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Edits
+
+void TfrmCompanyWizard::ApplyStart(int i) {
+  if (refreshing_) return;
+  const std::string text = S(starts_[i]->text().trimmed());
+  if (text == dm_->ClassStartText(i)) return;
+  dm_->SetClassStart(i, NumberOf(starts_[i]));
+  RefreshParameters();
+}
+
+void TfrmCompanyWizard::ApplyCode(company::SystemCode which) {
+  if (refreshing_) return;
+  if (S(codes_[which]->text().trimmed()) == dm_->SystemCodeText(which)) return;
+  dm_->SetSystemCode(which, NumberOf(codes_[which]));
+  RefreshReserved();
+}
+
+bool TfrmCompanyWizard::ApplyBooksClosed() {
+  const std::string text = S(booksClosed_->text().trimmed());
+  if (text != dm_->BooksClosedDate().ToUs()) {
+    const auto d = Date::Parse(text);
+    dm_->SetBooksClosedDate(d.value_or(Date()));
+  }
+  const bool ok = dm_->LeaveBooksClosedDate();
+  refreshing_ = true;
+  booksClosed_->setText(Q(dm_->BooksClosedDate().ToUs()));
+  refreshing_ = false;
+  return ok;
+}
+
+bool TfrmCompanyWizard::CommitEdits() {
+  switch (dm_->CurrentPage()) {
+    case company::kAccountParametersPage:
+      for (int i = 0; i < 8; ++i) ApplyStart(i);
+      if (!ApplyBooksClosed()) {
+        booksClosed_->setFocus();
+        return false;
+      }
+      return true;
+    case company::kReservedAccountsPage:
+      for (int w = 0; w < 3; ++w) ApplyCode(static_cast<company::SystemCode>(w));
+      return true;
+    default:
+      return true;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Navigation and closing
+
+void TfrmCompanyWizard::GoNext() {
+  if (!CommitEdits()) return;
+  if (dm_->Next())
+    ShowCurrentPage();
+  else
+    Refresh();
+}
+
+void TfrmCompanyWizard::GoPrevious() {
+  if (!CommitEdits()) return;
+  if (dm_->Previous())
+    ShowCurrentPage();
+  else
+    Refresh();
+}
+
+void TfrmCompanyWizard::FinishClicked() {
+  if (dm_->Finish()) {
+    closing_ = true;
+    accept();
+  }
+}
+
+void TfrmCompanyWizard::CancelClicked() {
+  if (dm_->Cancel()) {
+    closing_ = true;
+    QDialog::reject();
+  }
+}
+
+void TfrmCompanyWizard::reject() { CancelClicked(); }
+
+void TfrmCompanyWizard::closeEvent(QCloseEvent* event) {
+  if (closing_ || dm_->CloseRequested()) {
+    closing_ = true;
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+bool RunSetupWizard(company::CompanyServices& services, company::WizardNotifications notifications,
+                    QWidget* parent) {
+  {
+    TfrmCompanyWizard wizard(services, std::move(notifications), parent);
+    wizard.exec();
+  }
+  return services.AnyCompanyExists();
+}
+
+}  // namespace mb::ui
