@@ -45,20 +45,20 @@ class AccessTableError : public Error {
 };
 
 struct CommandDef {
-  std::string id;       // the command's name, e.g. "CompanyInformation1"
-  std::string menu;     // top menu and submenus separated by '/': "&Reports/Financial Statements"
-  std::string caption;  // "Company &Information"
+  std::string id{};       // the command's name, e.g. "CompanyInformation1"
+  std::string menu{};     // top menu and submenus separated by '/': "&Reports/Financial Statements"
+  std::string caption{};  // "Company &Information"
   int order = 0;        // position in its menu; lower first, then in the order added
   bool separatorBefore = false;
-  std::string shortcut;  // key sequence text, e.g. "Ctrl+I"
+  std::string shortcut{};  // key sequence text, e.g. "Ctrl+I"
   // The task named in the action panel before the screen opens ("Cash Disbursements"
   // shows "<task caption> - Cash Disbursements"); empty: the panel is left alone.
-  std::string task;
+  std::string task{};
   // The access label and Tasks entry; when left empty they are taken from the access
   // table's entry for this id. Given values must agree with the table.
-  std::optional<char> accessLabel;
-  std::optional<int> tasksEntry;
-  std::string tasksCaption;
+  std::optional<char> accessLabel{};
+  std::optional<int> tasksEntry{};
+  std::string tasksCaption{};
   bool enabled = true;  // the design state: a disabled command takes no part in the rules
   int tag = 0;          // kDebugTag: enabled in debug mode
 };
@@ -87,7 +87,7 @@ class CommandMap {
 
 // What a user sees of a command.
 struct CommandAccess {
-  std::string id;
+  std::string id{};
   bool visible = true;
   bool enabled = true;
 };
@@ -96,14 +96,14 @@ struct CommandAccess {
 // not use the command.
 struct TasksSlot {
   int entry = 0;
-  std::string commandId;
-  std::string caption;
+  std::string commandId{};
+  std::string caption{};
   bool separator = false;
 };
 
 struct AccessPlan {
-  std::vector<CommandAccess> commands;
-  std::vector<TasksSlot> tasks;
+  std::vector<CommandAccess> commands{};
+  std::vector<TasksSlot> tasks{};
   const CommandAccess* Find(std::string_view id) const;
 };
 

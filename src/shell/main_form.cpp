@@ -58,6 +58,8 @@ bool MainForm::IsUnrestricted() const {
 bool MainForm::MayUse(char label) const { return IsUnrestricted() || security_.MayUse(label); }
 
 bool MainForm::MayRun(const CommandDef& command) const {
+  // The diagnostic tools exist only in debug mode.
+  if (command.menu.substr(0, command.menu.find('/')) == kMenuDebug && !debugMode_) return false;
   if (!command.enabled && !(debugMode_ && command.tag == kDebugTag)) return false;
   if (!command.accessLabel || !command.enabled) return true;
   return MayUse(*command.accessLabel);

@@ -93,8 +93,8 @@ class MainForm {
   // True in debug mode or for a user with administrative rights.
   bool IsUnrestricted() const;
   bool MayUse(char label) const;
-  // Whether a command may run now: design-enabled (or debug-tagged in debug mode) and, when
-  // it has a label, allowed to the user.
+  // Whether a command may run now: design-enabled (or debug-tagged in debug mode), in the
+  // Debug menu only in debug mode, and, when it has a label, allowed to the user.
   bool MayRun(const CommandDef& command) const;
   // The caption "%s - %s" of product and company.
   std::string Caption() const;

@@ -29,12 +29,12 @@ inline constexpr int kLogonTries = 3;
 
 struct UserState {
   int64_t id = -1;
-  std::string name;
-  std::string fullName;
-  std::string initials;
-  DateTime lastAccess;  // the previous access, before this log-on
+  std::string name{};
+  std::string fullName{};
+  std::string initials{};
+  DateTime lastAccess{};  // the previous access, before this log-on
   bool administrator = false;
-  std::string labels;
+  std::string labels{};
 };
 
 enum class LogonResult { Ok, Refused, Disabled, NoSecurityFiles };

@@ -24,13 +24,13 @@ inline constexpr std::string_view kLastAdministrator =
     "At least one enabled user must keep administrative rights.";
 
 struct NewUser {
-  std::string name;
-  std::string password;
-  std::string fullName;
-  std::string initials;
+  std::string name{};
+  std::string password{};
+  std::string fullName{};
+  std::string initials{};
   bool administrator = false;
   bool enabled = true;
-  std::string labels;
+  std::string labels{};
 };
 
 class SecurityAdmin {

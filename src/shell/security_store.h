@@ -42,27 +42,27 @@ inline constexpr std::string_view kSecurityFilesMessage = "Unable to Access Secu
 
 struct UserRecord {
   int64_t id = -1;
-  std::string name;
-  std::string fullName;  // first user-defined text
-  std::string initials;  // second user-defined text
+  std::string name{};
+  std::string fullName{};  // first user-defined text
+  std::string initials{};  // second user-defined text
   bool enabled = true;
   bool administrator = false;
-  std::string labels;  // granted to the user directly
-  DateTime lastAccess;
+  std::string labels{};  // granted to the user directly
+  DateTime lastAccess{};
   int64_t accessCount = 0;
 };
 
 struct GroupRecord {
   int64_t id = -1;
-  std::string name;
-  std::string labels;
-  std::vector<int64_t> members;  // user ids
+  std::string name{};
+  std::string labels{};
+  std::vector<int64_t> members{};  // user ids
 };
 
 struct LogonRecord {
   int64_t userId = 0;
-  DateTime when;
-  std::string program;
+  DateTime when{};
+  std::string program{};
 };
 
 class SecurityStore {
