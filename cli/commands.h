@@ -6,9 +6,11 @@
 namespace mb::cli {
 
 void RegisterCompanyCommands(CommandTable& table);
+void RegisterUserCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
+  RegisterUserCommands(table);
 }
 
 }  // namespace mb::cli
