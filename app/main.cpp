@@ -165,10 +165,10 @@ int main(int argc, char** argv) {
   progress.SetTarget(&window.StatusProgress());
 
   // 4. The error window.
-  ui::ErrorWindow errors(kTitle, MIRABOOK_VERSION,
-                         registry.ReadString(reg::kAccountingKey, "Support", "EMail",
-                                             shell::kDefaultSupportAddress),
-                         prompts, {}, &window);
+  ui::ErrorWindow errors(
+      kTitle, MIRABOOK_VERSION,
+      registry.ReadString(reg::kAccountingKey, "Support", "EMail", shell::kDefaultSupportAddress),
+      prompts, {}, &window);
   app.onError = [&](const std::string& message, const std::string& sender) {
     log.Write("Error: " + message);
     errors.Report(message, sender);

@@ -49,7 +49,8 @@ bool SingleInstance::DirectoryIsPrivate() {
 
 bool SingleInstance::HandOver() {
   if (!DirectoryIsPrivate()) return false;
-  lock_ = std::make_unique<QLockFile>(QString::fromStdString((directory_ / "mirabook.lock").string()));
+  lock_ =
+      std::make_unique<QLockFile>(QString::fromStdString((directory_ / "mirabook.lock").string()));
   // Only a lock whose process has ended is stale, however long the first copy runs.
   lock_->setStaleLockTime(0);
   if (lock_->tryLock(0)) {

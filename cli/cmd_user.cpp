@@ -31,7 +31,8 @@ const char* const kRightsHelp =
 std::string NewPassword(Session& s, const Args& args) {
   if (auto file = args.Get("new-password-file")) return ReadPasswordFile(*file);
   auto first = ReadSecretFromTerminal("New password: ");
-  if (!first) throw UsageError("give the new password with --new-password-file FILE or on a terminal");
+  if (!first)
+    throw UsageError("give the new password with --new-password-file FILE or on a terminal");
   auto second = ReadSecretFromTerminal("Repeat the new password: ");
   if (!second || *first != *second) {
     s.GetPrompts().Error("The two passwords do not match.");
@@ -41,7 +42,9 @@ std::string NewPassword(Session& s, const Args& args) {
   return *first;
 }
 
-std::string LabelsArg(const std::string& text) { return text == "all" ? shell::AllAccessLabels() : text; }
+std::string LabelsArg(const std::string& text) {
+  return text == "all" ? shell::AllAccessLabels() : text;
+}
 
 shell::SecurityAdmin Admin(Session& s) {
   shell::Security& sec = s.GetSecurity();
@@ -113,7 +116,8 @@ int UserPasswd(Session& s, const std::vector<std::string>& argv) {
   }
   shell::Security& sec = s.GetSecurity();
   if (!sec.AnyUser()) {
-    s.GetPrompts().Error("No users are set up yet; add the first with 'mirabook-cli user add NAME'.");
+    s.GetPrompts().Error(
+        "No users are set up yet; add the first with 'mirabook-cli user add NAME'.");
     throw Refused();
   }
   auto admin = Admin(s);
@@ -163,8 +167,9 @@ int GrantOrRevoke(Session& s, const std::vector<std::string>& argv, bool grant) 
   args.Parse(argv);
   const char* verb = grant ? "grant" : "revoke";
   if (args.HelpAsked()) {
-    std::printf("Usage: mirabook-cli user %s NAME [LABELS] [--admin]\n%sRights: administrators only.\n%s",
-                verb, args.Help().c_str(), kRightsHelp);
+    std::printf(
+        "Usage: mirabook-cli user %s NAME [LABELS] [--admin]\n%sRights: administrators only.\n%s",
+        verb, args.Help().c_str(), kRightsHelp);
     return 0;
   }
   const std::string labels = args.Positionals().size() > 1 ? LabelsArg(args.Positionals()[1]) : "";
@@ -189,10 +194,12 @@ void RegisterUserCommands(CommandTable& table) {
   table.Add({"user", "add", "add a user (the first one needs no log-on)", UserAdd});
   table.Add({"user", "passwd", "change a user's password", UserPasswd});
   table.Add({"user", "list", "list the users with their rights", UserList});
-  table.Add({"user", "grant", "give a user access labels or administrative rights",
-             [](Session& s, const std::vector<std::string>& a) { return GrantOrRevoke(s, a, true); }});
-  table.Add({"user", "revoke", "take access labels or administrative rights away",
-             [](Session& s, const std::vector<std::string>& a) { return GrantOrRevoke(s, a, false); }});
+  table.Add(
+      {"user", "grant", "give a user access labels or administrative rights",
+       [](Session& s, const std::vector<std::string>& a) { return GrantOrRevoke(s, a, true); }});
+  table.Add(
+      {"user", "revoke", "take access labels or administrative rights away",
+       [](Session& s, const std::vector<std::string>& a) { return GrantOrRevoke(s, a, false); }});
 }
 
 }  // namespace mb::cli

@@ -18,15 +18,40 @@ bool Calculator::Key(char key) {
     Digit(key - '0');
   } else {
     switch (key) {
-      case '.': case ',': Point(); break;
-      case '+': case '-': case '*': case '/': Operator(key); break;
-      case '=': case '\r': case '\n': Equals(); break;
-      case '%': Percent(); break;
-      case 'n': Negate(); break;
-      case 'C': case 'c': case 27: Clear(); break;
-      case 'E': ClearEntry(); break;
-      case '\b': Backspace(); break;
-      default: return false;
+      case '.':
+      case ',':
+        Point();
+        break;
+      case '+':
+      case '-':
+      case '*':
+      case '/':
+        Operator(key);
+        break;
+      case '=':
+      case '\r':
+      case '\n':
+        Equals();
+        break;
+      case '%':
+        Percent();
+        break;
+      case 'n':
+        Negate();
+        break;
+      case 'C':
+      case 'c':
+      case 27:
+        Clear();
+        break;
+      case 'E':
+        ClearEntry();
+        break;
+      case '\b':
+        Backspace();
+        break;
+      default:
+        return false;
     }
   }
   return true;
@@ -68,9 +93,15 @@ void Calculator::Point() {
 bool Calculator::Apply(long double rhs) {
   long double r = accumulator_;
   switch (pending_) {
-    case '+': r = accumulator_ + rhs; break;
-    case '-': r = accumulator_ - rhs; break;
-    case '*': r = accumulator_ * rhs; break;
+    case '+':
+      r = accumulator_ + rhs;
+      break;
+    case '-':
+      r = accumulator_ - rhs;
+      break;
+    case '*':
+      r = accumulator_ * rhs;
+      break;
     case '/':
       if (rhs == 0) {
         error_ = "Cannot divide by zero";
@@ -78,7 +109,9 @@ bool Calculator::Apply(long double rhs) {
       }
       r = accumulator_ / rhs;
       break;
-    default: r = rhs; break;
+    default:
+      r = rhs;
+      break;
   }
   if (!std::isfinite(r)) {
     error_ = "Overflow";

@@ -13,9 +13,7 @@ constexpr std::array<std::string_view, 9> kMenuOrder = {
     kMenuFile,    kMenuLists,  kMenuTransactions, kMenuActivities, kMenuCostAllocations,
     kMenuReports, kMenuWindow, kMenuHelp,         kMenuDebug};
 
-std::string TopOf(std::string_view path) {
-  return std::string(path.substr(0, path.find('/')));
-}
+std::string TopOf(std::string_view path) { return std::string(path.substr(0, path.find('/'))); }
 
 int MenuRank(std::string_view top) {
   for (size_t i = 0; i < kMenuOrder.size(); ++i)
@@ -62,8 +60,9 @@ std::vector<std::string> CommandMap::TopMenus() const {
     const std::string top = TopOf(c.menu);
     if (std::find(tops.begin(), tops.end(), top) == tops.end()) tops.push_back(top);
   }
-  std::stable_sort(tops.begin(), tops.end(),
-                   [](const std::string& a, const std::string& b) { return MenuRank(a) < MenuRank(b); });
+  std::stable_sort(tops.begin(), tops.end(), [](const std::string& a, const std::string& b) {
+    return MenuRank(a) < MenuRank(b);
+  });
   return tops;
 }
 
@@ -83,7 +82,8 @@ std::vector<std::string> CommandMap::SubMenus(std::string_view menuPath) const {
     if (c.menu.rfind(prefix, 0) != 0) continue;
     const std::string rest = c.menu.substr(prefix.size());
     const std::string sub = prefix + rest.substr(0, rest.find('/'));
-    auto it = std::find_if(found.begin(), found.end(), [&](const auto& p) { return p.second == sub; });
+    auto it =
+        std::find_if(found.begin(), found.end(), [&](const auto& p) { return p.second == sub; });
     if (it == found.end())
       found.emplace_back(c.order, sub);
     else
@@ -137,7 +137,8 @@ AccessPlan PlanAccess(const CommandMap& map, std::span<const AccessEntry> table,
       if (c.tag == kDebugTag) stateOf(c.id).enabled = true;
   for (const CommandDef* c : map.TasksEntries()) {
     const CommandAccess& s = stateOf(c->id);
-    TasksSlot slot{*c->tasksEntry, c->id, c->tasksCaption.empty() ? PlainCaption(c->caption) : c->tasksCaption, false};
+    TasksSlot slot{*c->tasksEntry, c->id,
+                   c->tasksCaption.empty() ? PlainCaption(c->caption) : c->tasksCaption, false};
     if (!s.visible) {
       slot.separator = true;
       slot.caption = "-";

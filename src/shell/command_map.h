@@ -48,7 +48,7 @@ struct CommandDef {
   std::string id{};       // the command's name, e.g. "CompanyInformation1"
   std::string menu{};     // top menu and submenus separated by '/': "&Reports/Financial Statements"
   std::string caption{};  // "Company &Information"
-  int order = 0;        // position in its menu; lower first, then in the order added
+  int order = 0;          // position in its menu; lower first, then in the order added
   bool separatorBefore = false;
   std::string shortcut{};  // key sequence text, e.g. "Ctrl+I"
   // The task named in the action panel before the screen opens ("Cash Disbursements"

@@ -52,7 +52,8 @@ void CompanyInformation::Load() {
   values_.clear();
   for (const auto& f : Fields())
     values_.emplace_back(std::string(f.field), q.FieldByName(f.field).AsString());
-  for (int i = 0; i < 8; ++i) classStarts_[i] = q.FieldByName(accounts::kClassStartFields[i]).AsInteger();
+  for (int i = 0; i < 8; ++i)
+    classStarts_[i] = q.FieldByName(accounts::kClassStartFields[i]).AsInteger();
   netAssetClosing_ = q.FieldByName("NetAssetClsAccnt").AsInteger();
   undepositedFunds_ = q.FieldByName("UndepositedFunds").AsInteger();
   dueToDueFrom_ = q.FieldByName("DueToDueFrom").AsInteger();
@@ -61,8 +62,8 @@ void CompanyInformation::Load() {
   dateLastBooksClosed_ = q.FieldByName("DateLastBooksClosed").AsDateTime();
   fillDateLastBooksClosed_ = dateLastBooksClosed_.IsEmpty() && !booksClosed_.IsEmpty();
   if (fillDateLastBooksClosed_) dateLastBooksClosed_ = DateTime::FromDate(booksClosed_);
-  autoDecimal_ = services_.Context().registry.ReadBool(reg::kMirabookKey, "MirabookDetails",
-                                                       "Decimal", false);
+  autoDecimal_ =
+      services_.Context().registry.ReadBool(reg::kMirabookKey, "MirabookDetails", "Decimal", false);
   modified_ = false;
 }
 
@@ -121,7 +122,8 @@ bool CompanyInformation::Save() {
   }
   for (const auto& f : Fields()) {
     if (CharCount(Get(f.field)) > static_cast<size_t>(f.width)) {
-      prompts.Information(Sprintf("%s can have at most %d characters.", std::string(f.caption), f.width));
+      prompts.Information(
+          Sprintf("%s can have at most %d characters.", std::string(f.caption), f.width));
       return false;
     }
   }

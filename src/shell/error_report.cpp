@@ -12,8 +12,7 @@ std::string ErrorReport::InitialNote() {
   return "Contact Information:\r\n\r\n\r\nWhat I was doing before I got this message:\r\n\r\n";
 }
 
-void ErrorReport::Add(std::string_view message, std::string_view sender,
-                      std::string_view version) {
+void ErrorReport::Add(std::string_view message, std::string_view sender, std::string_view version) {
   information_ += Sprintf("%s\r\nError sent by %s\r\nVersion %s", std::string(message),
                           std::string(sender), std::string(version));
   information_ += "\r\n" + std::string(20, '-') + "\r\n";

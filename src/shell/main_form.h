@@ -31,7 +31,8 @@ namespace mb::shell {
 inline constexpr std::string_view kCloseAllQuestion =
     "All open windows will be cancelled.  Do you wish to continue?";
 inline constexpr std::string_view kExitQuestion = "Are you sure you want to exit?";
-inline constexpr std::string_view kSecurityFilesProblem = "There is a problem with the security files.";
+inline constexpr std::string_view kSecurityFilesProblem =
+    "There is a problem with the security files.";
 inline constexpr std::string_view kDebugUserName = "DebugMode";
 inline constexpr int64_t kDebugUserId = 999999;
 inline constexpr std::string_view kSupervisorName = "supervisor";
@@ -39,7 +40,8 @@ inline constexpr std::string_view kDefaultSupervisorPassword = "kq7";
 inline constexpr std::string_view kNoCompanyMessage =
     "There is no organization yet. Create one with 'mirabook-cli company create --name NAME', "
     "then start Mirabook again.";
-inline constexpr std::string_view kNoRightMessage = "You do not have the rights to use this command.";
+inline constexpr std::string_view kNoRightMessage =
+    "You do not have the rights to use this command.";
 
 // The settings the rules read.
 bool DebugFlag(Registry& registry);

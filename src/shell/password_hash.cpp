@@ -13,8 +13,7 @@ void InitCrypto() {
 std::string HashPassword(std::string_view password) {
   InitCrypto();
   char out[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(out, password.data(), password.size(),
-                        crypto_pwhash_OPSLIMIT_INTERACTIVE,
+  if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                         crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
     throw Error("Not enough memory to protect the password.");
   return std::string(out);

@@ -62,7 +62,8 @@ std::string CheckSelectOnly(std::string_view sql, std::string* statement) {
     }
   }
   if (firstWord.empty()) return "Enter a SELECT statement.";
-  if (firstWord != "SELECT" && firstWord != "WITH") return "Only SELECT statements can be run here.";
+  if (firstWord != "SELECT" && firstWord != "WITH")
+    return "Only SELECT statements can be run here.";
   if (statement) *statement = Trim(sql.substr(0, end));
   return {};
 }

@@ -84,8 +84,8 @@ bool Security::LogOnWithDialog(LogonPrompt& prompt) {
   }
   if (firstStart) {
     bool created = false;
-    const bool ok = prompt.AskFirstAdministrator(
-        [&](const std::string& name, const std::string& password) {
+    const bool ok =
+        prompt.AskFirstAdministrator([&](const std::string& name, const std::string& password) {
           try {
             created = CreateFirstAdministrator(name, password);
           } catch (const Error&) {

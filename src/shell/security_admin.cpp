@@ -197,7 +197,8 @@ bool SecurityAdmin::UpdateGroup(const GroupRecord& group) {
   if (CharCount(g.name) > static_cast<size_t>(kGroupNameWidth))
     return Refuse(Sprintf("A group name can have at most %d characters.", kGroupNameWidth));
   const auto other = store_.FindGroup(g.name);
-  if (other && other->id != g.id) return Refuse(Sprintf("A group named %s already exists.", g.name));
+  if (other && other->id != g.id)
+    return Refuse(Sprintf("A group named %s already exists.", g.name));
   const auto labels = CheckLabels(g.labels);
   if (!labels) return false;
   g.labels = *labels;

@@ -31,8 +31,7 @@ const std::vector<TableDef>& SecurityTables() {
        {{"GroupId", FieldType::AutoInc},
         {"GroupName", FieldType::Text, kGroupNameWidth, true},
         {"AccessLabels", FieldType::Text, 64}},
-       {{"", {"GroupId"}, true, true, false},
-        {"GroupNameIdx", {"GroupName"}, false, true, true}}},
+       {{"", {"GroupId"}, true, true, false}, {"GroupNameIdx", {"GroupName"}, false, true, true}}},
       {std::string(kMembersTable),
        {{"GroupId", FieldType::Integer, 0, true}, {"UserId", FieldType::Integer, 0, true}},
        {{"MemberIdx", {"GroupId", "UserId"}, false, true, false},
@@ -117,8 +116,9 @@ std::optional<UserRecord> SecurityStore::UserById(int64_t id) {
 }
 
 std::string SecurityStore::PasswordHash(int64_t id) {
-  return db_.ScalarValue("SELECT \"PasswordHash\" FROM \"qxUsers\" WHERE \"UserId\" = :id",
-                         {{"id", Value(id)}})
+  return db_
+      .ScalarValue("SELECT \"PasswordHash\" FROM \"qxUsers\" WHERE \"UserId\" = :id",
+                   {{"id", Value(id)}})
       .AsString();
 }
 
@@ -129,8 +129,7 @@ int SecurityStore::EnabledAdministrators() {
           .AsInteger());
 }
 
-std::optional<int64_t> SecurityStore::InsertUser(const UserRecord& u,
-                                                 std::string_view passwordHash,
+std::optional<int64_t> SecurityStore::InsertUser(const UserRecord& u, std::string_view passwordHash,
                                                  bool onlyIfNoUsers) {
   store::WriteScope w(db_);
   if (onlyIfNoUsers && AnyUser()) return std::nullopt;
@@ -265,10 +264,10 @@ void SecurityStore::SetGroupsOfUser(int64_t userId, const std::vector<int64_t>& 
 }
 
 std::string SecurityStore::EffectiveLabels(int64_t userId) {
-  std::string labels = db_.ScalarValue(
-                              "SELECT \"AccessLabels\" FROM \"qxUsers\" WHERE \"UserId\" = :u",
-                              {{"u", Value(userId)}})
-                           .AsString();
+  std::string labels =
+      db_.ScalarValue("SELECT \"AccessLabels\" FROM \"qxUsers\" WHERE \"UserId\" = :u",
+                      {{"u", Value(userId)}})
+          .AsString();
   store::Query q(db_,
                  "SELECT g.\"AccessLabels\" AS \"Labels\" FROM \"qxUserGroups\" g JOIN "
                  "\"qxGroupMembers\" m ON m.\"GroupId\" = g.\"GroupId\" WHERE m.\"UserId\" = :u");

@@ -36,7 +36,10 @@ class UserCli : public ::testing::Test {
   }
   // pat (the first user, an administrator) and carol with labels N and O.
   void AddUsers() {
-    ASSERT_EQ(cli.Run({"user", "add", "pat", "--new-password-file", cli.Scratch("admin.pw").string()}).exitCode, 0);
+    ASSERT_EQ(
+        cli.Run({"user", "add", "pat", "--new-password-file", cli.Scratch("admin.pw").string()})
+            .exitCode,
+        0);
     ASSERT_EQ(cli.Run(As("pat", "admin.pw",
                          {"user", "add", "carol", "--rights", "NO", "--new-password-file",
                           cli.Scratch("clerk.pw").string()}))
@@ -50,7 +53,8 @@ class UserCli : public ::testing::Test {
 
 TEST_F(UserCli, TheFirstUserIsAnAdministratorAndOnlyAHashIsStored) {
   ASSERT_EQ(cli.Run({"company", "create", "--name", "Hope House"}).exitCode, 0);  // before any user
-  const CliResult r = cli.Run({"user", "add", "pat", "--new-password-file", cli.Scratch("admin.pw").string()});
+  const CliResult r =
+      cli.Run({"user", "add", "pat", "--new-password-file", cli.Scratch("admin.pw").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "UserId  UserName  Administrator\n1       pat       Yes\n");
   ASSERT_EQ(cli.Run(As("pat", "admin.pw", {"company", "list"})).exitCode, 0);
@@ -63,7 +67,8 @@ TEST_F(UserCli, TheFirstUserIsAnAdministratorAndOnlyAHashIsStored) {
   }
   for (const fs::path dir : {cli.DataRoot(), cli.ConfigDir()})
     for (const auto& e : fs::recursive_directory_iterator(dir))
-      if (e.is_regular_file()) EXPECT_EQ(Slurp(e.path()).find(kAdminPassword), std::string::npos) << e.path();
+      if (e.is_regular_file())
+        EXPECT_EQ(Slurp(e.path()).find(kAdminPassword), std::string::npos) << e.path();
 }
 
 TEST_F(UserCli, CommandsNeedALogOnAndTheRightsThatCoverThem) {
@@ -75,18 +80,22 @@ TEST_F(UserCli, CommandsNeedALogOnAndTheRightsThatCoverThem) {
   } cases[] = {
       {{"company", "list"}, 1, "This data root has users: log on with --user NAME."},
       {As("pat", "wrong.pw", {"company", "list"}), 1, "The user name or password is not correct."},
-      {As("nobody", "admin.pw", {"company", "list"}), 1, "The user name or password is not correct."},
+      {As("nobody", "admin.pw", {"company", "list"}), 1,
+       "The user name or password is not correct."},
       {As("carol", "clerk.pw", {"company", "create", "--name", "Second"}), 1,
        "User carol does not have the right '>' (Setup Wizard) that this command needs."},
-      {As("carol", "clerk.pw", {"user", "list"}), 1, "Only a user with administrative rights can do this."},
+      {As("carol", "clerk.pw", {"user", "list"}), 1,
+       "Only a user with administrative rights can do this."},
       {As("carol", "clerk.pw", {"user", "grant", "carol", ">"}), 1,
        "Only a user with administrative rights can do this."},
-      {As("carol", "clerk.pw", {"user", "passwd", "pat", "--new-password-file", cli.Scratch("clerk.pw").string()}),
+      {As("carol", "clerk.pw",
+          {"user", "passwd", "pat", "--new-password-file", cli.Scratch("clerk.pw").string()}),
        1, "Only a user with administrative rights can do this."},
       {As("pat", "admin.pw", {"user", "revoke", "pat", "--admin"}), 1,
        "At least one enabled user must keep administrative rights."},
       {As("pat", "admin.pw", {"user", "grant", "carol", "MK"}), 1, "'K' is not an access label."},
-      {As("pat", "admin.pw", {"user", "add", "CAROL", "--new-password-file", cli.Scratch("clerk.pw").string()}),
+      {As("pat", "admin.pw",
+          {"user", "add", "CAROL", "--new-password-file", cli.Scratch("clerk.pw").string()}),
        1, "A user named carol already exists."},
       {As("carol", "clerk.pw", {"company", "list"}), 0, ""},
   };
@@ -100,7 +109,8 @@ TEST_F(UserCli, CommandsNeedALogOnAndTheRightsThatCoverThem) {
   ASSERT_EQ(list.exitCode, 0) << list.err;
   EXPECT_NE(list.out.find("\n2,carol,,,No,Yes,NO,,"), std::string::npos) << list.out;
   EXPECT_NE(list.out.find("\n1,pat,,,Yes,Yes,,,"), std::string::npos) << list.out;
-  EXPECT_EQ(cli.Run(As("pat", "admin.pw", {"company", "list"})).out, "Handle  Company Name  SubDirectory  Books Closed Date\n");
+  EXPECT_EQ(cli.Run(As("pat", "admin.pw", {"company", "list"})).out,
+            "Handle  Company Name  SubDirectory  Books Closed Date\n");
 }
 
 TEST_F(UserCli, GrantRevokeAndPasswordChangesTakeEffect) {
@@ -115,14 +125,16 @@ TEST_F(UserCli, GrantRevokeAndPasswordChangesTakeEffect) {
 
   // carol changes her own password; the old one stops working.
   Write("new.pw", "carol-new-pw");
-  r = cli.Run(As("carol", "clerk.pw", {"user", "passwd", "--new-password-file", cli.Scratch("new.pw").string()}));
+  r = cli.Run(As("carol", "clerk.pw",
+                 {"user", "passwd", "--new-password-file", cli.Scratch("new.pw").string()}));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(cli.Run(As("carol", "clerk.pw", {"company", "list"})).exitCode, 1);
   EXPECT_EQ(cli.Run(As("carol", "new.pw", {"company", "list"})).exitCode, 0);
   // Help needs no log-on and names the right.
   r = cli.Run({"company", "create", "--help"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_NE(r.out.find("Rights: once users exist, the right '>' (Setup Wizard)."), std::string::npos);
+  EXPECT_NE(r.out.find("Rights: once users exist, the right '>' (Setup Wizard)."),
+            std::string::npos);
 }
 
 }  // namespace

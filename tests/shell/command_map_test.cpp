@@ -8,15 +8,24 @@ namespace {
 CommandMap SampleMap() {
   CommandMap map;
   map.Add({.id = "Exit1", .menu = std::string(kMenuFile), .caption = "E&xit", .order = 90});
-  map.Add({.id = "CompanyInformation1", .menu = std::string(kMenuFile),
-           .caption = "Company &Information", .order = 20});
-  map.Add({.id = "CashDisbursements1", .menu = std::string(kMenuTransactions),
+  map.Add({.id = "CompanyInformation1",
+           .menu = std::string(kMenuFile),
+           .caption = "Company &Information",
+           .order = 20});
+  map.Add({.id = "CashDisbursements1",
+           .menu = std::string(kMenuTransactions),
            .caption = "Cash &Disbursements "});
   // Designed disabled: keeps its state whatever the rights.
-  map.Add({.id = "CashReceipts1", .menu = std::string(kMenuTransactions),
-           .caption = "&Cash Receipts ", .order = 1, .enabled = false});
-  map.Add({.id = "DebugTool1", .menu = std::string(kMenuDebug), .caption = "Tool",
-           .enabled = false, .tag = kDebugTag});
+  map.Add({.id = "CashReceipts1",
+           .menu = std::string(kMenuTransactions),
+           .caption = "&Cash Receipts ",
+           .order = 1,
+           .enabled = false});
+  map.Add({.id = "DebugTool1",
+           .menu = std::string(kMenuDebug),
+           .caption = "Tool",
+           .enabled = false,
+           .tag = kDebugTag});
   return map;
 }
 
@@ -62,11 +71,14 @@ TEST(CommandMap, DefinitionsThatContradictTheAccessTableAreProgrammingErrors) {
 
 TEST(CommandMap, MenusFollowTheMenuBarOrderAndEachCommandsOrder) {
   CommandMap map = SampleMap();
-  map.Add({.id = "Trial1", .menu = "&Reports/Financial Statements", .caption = "Statements", .order = 5});
+  map.Add({.id = "Trial1",
+           .menu = "&Reports/Financial Statements",
+           .caption = "Statements",
+           .order = 5});
   map.Add({.id = "Trial2", .menu = "&Reports", .caption = "&Trial Balance", .order = 1});
   map.Add({.id = "Help1", .menu = std::string(kMenuHelp), .caption = "&About"});
-  EXPECT_EQ(map.TopMenus(), (std::vector<std::string>{"&File", "&Transactions", "&Reports",
-                                                       "&Help", "&Debug"}));
+  EXPECT_EQ(map.TopMenus(),
+            (std::vector<std::string>{"&File", "&Transactions", "&Reports", "&Help", "&Debug"}));
   auto file = map.InMenu("&File");
   ASSERT_EQ(file.size(), 2u);
   EXPECT_EQ(file[0]->id, "CompanyInformation1");
@@ -96,8 +108,8 @@ TEST(PlanAccess, HidesDeniedCommandsAndTurnsTheirTasksEntriesIntoSeparators) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.labels + (c.debug ? " debug" : ""));
     const AccessPlan plan = PlanAccess(
-        map, AccessTable(), all,
-        [&](char l) { return c.labels.find(l) != std::string::npos; }, c.debug);
+        map, AccessTable(), all, [&](char l) { return c.labels.find(l) != std::string::npos; },
+        c.debug);
     EXPECT_EQ(plan.Find("CashDisbursements1")->visible, c.cdVisible);
     EXPECT_EQ(plan.Find("CashDisbursements1")->enabled, c.cdEnabled);
     EXPECT_EQ(plan.Find("CompanyInformation1")->visible, c.ciVisible);

@@ -34,9 +34,12 @@ class FakeLogon : public shell::LogonPrompt {
       auto [name, password] = tries_.front();
       tries_.pop_front();
       switch (attempt(name, password)) {
-        case shell::LogonVerdict::Accepted: return true;
-        case shell::LogonVerdict::GiveUp: return false;
-        case shell::LogonVerdict::TryAgain: break;
+        case shell::LogonVerdict::Accepted:
+          return true;
+        case shell::LogonVerdict::GiveUp:
+          return false;
+        case shell::LogonVerdict::TryAgain:
+          break;
       }
     }
     return false;

@@ -35,7 +35,8 @@ class MainFormTest : public ::testing::Test {
                  "test"),
         form(fx.Services(), security, commands, frame) {
     commands.Add({.id = "CompanyInformation1", .menu = "&File", .caption = "Company &Information"});
-    commands.Add({.id = "CashDisbursements1", .menu = "&Transactions", .caption = "Cash &Disbursements "});
+    commands.Add(
+        {.id = "CashDisbursements1", .menu = "&Transactions", .caption = "Cash &Disbursements "});
     commands.Add({.id = "Exit1", .menu = "&File", .caption = "E&xit"});
   }
   void AddUsers() {
@@ -64,9 +65,10 @@ TEST_F(MainFormTest, ClosingAsksOnlyWhenChildWindowsAreOpen) {
   EXPECT_FALSE(form.MayClose());
   EXPECT_FALSE(form.CloseAllChildWindows());
   EXPECT_EQ(frame.children, 2);
-  EXPECT_EQ(fx.Prompts().Texts(),
-            (std::vector<std::string>{"Are you sure you want to exit?",
-                                      "All open windows will be cancelled.  Do you wish to continue?"}));
+  EXPECT_EQ(
+      fx.Prompts().Texts(),
+      (std::vector<std::string>{"Are you sure you want to exit?",
+                                "All open windows will be cancelled.  Do you wish to continue?"}));
   fx.Prompts().AnswerYes();
   EXPECT_TRUE(form.CloseAllChildWindows());
   EXPECT_EQ(frame.children, 0);
@@ -131,7 +133,8 @@ TEST_F(MainFormTest, DebugModeLogsOnAsTheSupervisorFromTheSettings) {
   FakeLogon sup;
   sup.Then("supervisor", "kq7");
   ASSERT_TRUE(form.LogOnAtStart(sup));
-  EXPECT_EQ(fx.Prompts().Texts(), std::vector<std::string>{"There is a problem with the security files."});
+  EXPECT_EQ(fx.Prompts().Texts(),
+            std::vector<std::string>{"There is a problem with the security files."});
   EXPECT_FALSE(form.DebugMode());
 }
 
@@ -143,7 +146,8 @@ TEST_F(MainFormTest, DebugModeNeedsASupervisorWithAdministrativeRights) {
   FakeLogon bob;
   bob.Then("bob", "bob-pw");
   ASSERT_TRUE(form.LogOnAtStart(bob));
-  EXPECT_EQ(fx.Prompts().Texts(), std::vector<std::string>{"There is a problem with the security files."});
+  EXPECT_EQ(fx.Prompts().Texts(),
+            std::vector<std::string>{"There is a problem with the security files."});
   EXPECT_FALSE(form.DebugMode());
   EXPECT_FALSE(form.IsUnrestricted());
   form.ApplyAccess();

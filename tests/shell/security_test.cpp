@@ -121,8 +121,7 @@ TEST_F(SecurityTest, TheDialogAllowsThreeTriesAndTellsEachRefusal) {
   wrongThrice.Then("alice", "a").Then("alice", "b").Then("alice", "c").Then("alice", kSecret);
   EXPECT_FALSE(security.LogOnWithDialog(wrongThrice));
   EXPECT_EQ(wrongThrice.Pending(), 1u);
-  EXPECT_EQ(fx.Prompts().Texts(),
-            std::vector<std::string>(3, std::string(shell::kLogonRefused)));
+  EXPECT_EQ(fx.Prompts().Texts(), std::vector<std::string>(3, std::string(shell::kLogonRefused)));
   fx.Prompts().Clear();
 
   FakeLogon secondTry;
@@ -138,8 +137,8 @@ TEST_F(SecurityTest, TheFirstStartAsksForTheFirstAdministrator) {
   ASSERT_TRUE(security.LogOnWithDialog(first));
   EXPECT_EQ(first.firstAdminDialogs, 1);
   EXPECT_EQ(first.logonDialogs, 0);
-  EXPECT_EQ(fx.Prompts().Texts(),
-            (std::vector<std::string>{"You must enter a user name.", "You must enter a password."}));
+  EXPECT_EQ(fx.Prompts().Texts(), (std::vector<std::string>{"You must enter a user name.",
+                                                            "You must enter a password."}));
   EXPECT_EQ(security.Current().name, "Pat");
   EXPECT_TRUE(security.Current().administrator);
   // Only while no user exists.
@@ -148,7 +147,8 @@ TEST_F(SecurityTest, TheFirstStartAsksForTheFirstAdministrator) {
 }
 
 TEST_F(SecurityTest, UnusableSecurityFilesFailTheLogOn) {
-  shell::Security broken([]() -> store::Database& { throw Error("disk gone"); }, fx.Prompts(), "test");
+  shell::Security broken([]() -> store::Database& { throw Error("disk gone"); }, fx.Prompts(),
+                         "test");
   FakeLogon any;
   any.Then("alice", kSecret);
   EXPECT_FALSE(broken.LogOnWithDialog(any));
@@ -170,10 +170,12 @@ TEST_F(SecurityTest, RefusedChangesAreToldAndWriteNothing) {
   } cases[] = {
       {"clerk adds", [&] { return asBob.AddUser({.name = "carol", .password = "x"}).has_value(); },
        std::string(shell::kAdminOnly)},
-      {"clerk grants", [&] { return asBob.Grant(bobId, "D", false); }, std::string(shell::kAdminOnly)},
+      {"clerk grants", [&] { return asBob.Grant(bobId, "D", false); },
+       std::string(shell::kAdminOnly)},
       {"clerk sets another's password", [&] { return asBob.ChangePassword(aliceId, "new"); },
        std::string(shell::kAdminOnly)},
-      {"duplicate name", [&] { return asAdmin.AddUser({.name = " BOB ", .password = "x"}).has_value(); },
+      {"duplicate name",
+       [&] { return asAdmin.AddUser({.name = " BOB ", .password = "x"}).has_value(); },
        "A user named bob already exists."},
       {"no password", [&] { return asAdmin.AddUser({.name = "carol"}).has_value(); },
        "You must enter a password."},

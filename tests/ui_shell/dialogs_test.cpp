@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "ui/common/qt_prompts.h"
 #include "ui/shell/calculator_window.h"
 #include "ui/shell/company_information_dialog.h"
 #include "ui/shell/debug_windows.h"
@@ -27,8 +28,8 @@ namespace {
 class DialogsTest : public WindowFixture, public ::testing::Test {
  protected:
   Value Stored(const char* field) {
-    return Services().SystemDb().ScalarValue(
-        std::string("SELECT \"") + field + "\" FROM \"qxSysInfo\" WHERE \"Pkey_Company\" = 1");
+    return Services().SystemDb().ScalarValue(std::string("SELECT \"") + field +
+                                             "\" FROM \"qxSysInfo\" WHERE \"Pkey_Company\" = 1");
   }
 };
 
@@ -60,7 +61,8 @@ TEST_F(DialogsTest, TheLogonDialogRefusesAWrongPasswordAndAcceptsTheRightOne) {
 TEST_F(DialogsTest, TheFirstAdministratorTypesThePasswordTwice) {
   // A fresh data root: no users yet.
   CompanyFixture fresh;
-  shell::Security sec([&]() -> store::Database& { return fresh.Services().SystemDb(); }, fresh.Prompts(), "t");
+  shell::Security sec([&]() -> store::Database& { return fresh.Services().SystemDb(); },
+                      fresh.Prompts(), "t");
   ui::QtLogonPrompt prompt(fresh.Prompts());
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<ui::NewPasswordDialog*>(QApplication::activeModalWidget());
@@ -77,8 +79,9 @@ TEST_F(DialogsTest, TheFirstAdministratorTypesThePasswordTwice) {
   EXPECT_EQ(fresh.Prompts().Texts(), std::vector<std::string>{"The two passwords do not match."});
   EXPECT_TRUE(sec.Current().administrator);
   const auto dialogShot = ScreenshotDir() / "logon_dialog.png";
-  ui::LogonDialog shown([](const std::string&, const std::string&) { return shell::LogonVerdict::GiveUp; },
-                        QStringLiteral("Pat"));
+  ui::LogonDialog shown(
+      [](const std::string&, const std::string&) { return shell::LogonVerdict::GiveUp; },
+      QStringLiteral("Pat"));
   shown.show();
   EXPECT_TRUE(shown.grab().save(QString::fromStdString(dialogShot.string())));
 }
@@ -118,7 +121,8 @@ TEST_F(DialogsTest, CompanyInformationSavesOnOkAndAsksOnCancel) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
   }
   EXPECT_EQ(Stored("Address").AsString(), "12 Elm Street");
-  EXPECT_TRUE(GetRegistry().ReadBool(reg::kPreferencesKey, "UserPreferences", "DecimalPreference", false));
+  EXPECT_TRUE(
+      GetRegistry().ReadBool(reg::kPreferencesKey, "UserPreferences", "DecimalPreference", false));
 
   ui::CompanyInformationDialog dialog(Services(), [] {});
   EXPECT_TRUE(dialog.OpeningBalanceButton()->isEnabled());  // once that screen exists
@@ -140,7 +144,8 @@ TEST_F(DialogsTest, SecuritySetUpChangesRightsAndListsTheLabels) {
   dialog.SelectUser(QStringLiteral("bob"));
   QListWidget* rights = dialog.UserRights();
   for (int i = 0; i < rights->count(); ++i)
-    if (rights->item(i)->data(Qt::UserRole).toChar() == QLatin1Char('M')) rights->item(i)->setCheckState(Qt::Checked);
+    if (rights->item(i)->data(Qt::UserRole).toChar() == QLatin1Char('M'))
+      rights->item(i)->setCheckState(Qt::Checked);
   dialog.SaveUserButton()->click();
   EXPECT_EQ(security.Store().UserById(bobId)->labels, "?M");
 
@@ -169,14 +174,17 @@ TEST_F(DialogsTest, TheErrorWindowPrintsAndMailsTheReport) {
                          });
   errors.Add("Disk full", "btnSave");
   EXPECT_EQ(errors.windowTitle(), QStringLiteral("Mirabook Accounting Error Detected"));
-  EXPECT_EQ(errors.Heading()->text(), QStringLiteral("Mirabook Accounting has detected the following error:"));
-  EXPECT_EQ(errors.Information()->toPlainText(),
-            QStringLiteral("Disk full\nError sent by btnSave\nVersion 1.0.2\n--------------------\n"));
+  EXPECT_EQ(errors.Heading()->text(),
+            QStringLiteral("Mirabook Accounting has detected the following error:"));
+  EXPECT_EQ(
+      errors.Information()->toPlainText(),
+      QStringLiteral("Disk full\nError sent by btnSave\nVersion 1.0.2\n--------------------\n"));
   EXPECT_TRUE(errors.Note()->toPlainText().startsWith(QStringLiteral("Contact Information:")));
 
   errors.Mail();
   EXPECT_EQ(Prompts().LastText(), std::string(shell::kNoMailMessage));
-  EXPECT_TRUE(mailed.toString().startsWith(QStringLiteral("mailto:help@example.org?subject=Error")));
+  EXPECT_TRUE(
+      mailed.toString().startsWith(QStringLiteral("mailto:help@example.org?subject=Error")));
   mailWorks = true;
   Prompts().Clear();
   errors.Mail();
@@ -213,13 +221,29 @@ TEST_F(DialogsTest, TheSqlWindowRunsOnlySelectStatements) {
   EXPECT_EQ(count(), accounts);
 }
 
+TEST_F(DialogsTest, PromptDialogsShowTheirTexts) {
+  ui::MissingRequiredFieldsDialog missing({"Payee", "Amount"});
+  EXPECT_EQ(missing.windowTitle(), QStringLiteral("Missing Required Fields"));
+  auto* list = missing.findChild<QListWidget*>(QStringLiteral("lstFields"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(1)->text(), QStringLiteral("Amount"));
+  // The "Select Subdirectory" question takes at most 8 characters.
+  ui::TextInputDialog input(QStringLiteral("Select Subdirectory"), QStringLiteral("Mirabook cannot locate"),
+                            QStringLiteral("HOPEHOUS"), 8);
+  input.Edit()->setText(QStringLiteral("ABCDEFGHIJ"));
+  EXPECT_EQ(input.Text(), QStringLiteral("ABCDEFGH"));
+}
+
 TEST_F(DialogsTest, CalculatorAndHelp) {
   ui::CalculatorWindow calc;
   for (const char* key : {"1", "2", "+", "3", "="}) calc.Press(QString::fromLatin1(key));
   EXPECT_EQ(calc.Display(), QStringLiteral("15"));
   ui::HelpWindow help;
   EXPECT_TRUE(ui::HelpWindow::GuideText().startsWith(QStringLiteral("# Mirabook Accounting")));
-  EXPECT_FALSE(help.Browser()->toPlainText().isEmpty());
+  EXPECT_TRUE(help.Browser()->toPlainText().contains(QStringLiteral("Logging on")));
+  help.show();
+  EXPECT_TRUE(help.grab().save(QString::fromStdString((ScreenshotDir() / "help_window.png").string())));
 }
 
 }  // namespace

@@ -19,8 +19,11 @@ namespace {
 // "Cash Disbursements" as its module will register it: label M and Tasks entry 1 come from
 // the access table.
 void AddCashDisbursements(ui::CommandRegistry& r) {
-  r.Add({.id = "CashDisbursements1", .menu = std::string(shell::kMenuTransactions),
-         .caption = "Cash &Disbursements ", .shortcut = "Ctrl+D", .task = "Cash Disbursements"},
+  r.Add({.id = "CashDisbursements1",
+         .menu = std::string(shell::kMenuTransactions),
+         .caption = "Cash &Disbursements ",
+         .shortcut = "Ctrl+D",
+         .task = "Cash Disbursements"},
         [](ui::MainWindow& w) {
           w.OpenChild(QStringLiteral("CashDisbursements1"), [] {
             auto* screen = new QLabel(QStringLiteral("checks"));
@@ -52,9 +55,9 @@ TEST_F(MainWindowTest, TheOnlyCompanyOpensWithoutADialogAndTheWindowShowsIt) {
   EXPECT_NE(w.findChild<QProgressBar*>(QStringLiteral("eApplicationProgress")), nullptr);
   EXPECT_EQ(w.ActionPanelText(), QStringLiteral("Mirabook Accounting"));
   // The frame's commands; the Debug menu only in debug mode.
-  for (const char* id : {"ChangeCompany1", "CompanyInformation1", "PrinterSetup1", "LogonDifferentUser1",
-                         "Security1", "Exit1", "Calculator1", "Cascade1", "ArrangeIcons1", "HelpTopics1",
-                         "About1"})
+  for (const char* id :
+       {"ChangeCompany1", "CompanyInformation1", "PrinterSetup1", "LogonDifferentUser1",
+        "Security1", "Exit1", "Calculator1", "Cascade1", "ArrangeIcons1", "HelpTopics1", "About1"})
     EXPECT_TRUE(w.CommandAction(id) && w.CommandAction(id)->isVisible()) << id;
   EXPECT_FALSE(w.DebugMenu()->menuAction()->isVisible());
   EXPECT_EQ(TopMenu(w, QStringLiteral("&Transactions")), nullptr);  // no screen of it yet
@@ -64,7 +67,8 @@ TEST_F(MainWindowTest, TheOnlyCompanyOpensWithoutADialogAndTheWindowShowsIt) {
   w.StatusProgress().Start("Rebuilding", 4);
   w.StatusProgress().Step(2);
   EXPECT_EQ(w.findChild<QProgressBar*>(QStringLiteral("eApplicationProgress"))->value(), 2);
-  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("eApplicationMessage"))->text(), QStringLiteral("Rebuilding"));
+  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("eApplicationMessage"))->text(),
+            QStringLiteral("Rebuilding"));
   w.StatusProgress().End();
   EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("eApplicationMessage"))->text().isEmpty());
 
@@ -148,8 +152,8 @@ TEST_F(MainWindowTest, TheDebugMenuAndItsViewersNeedDebugMode) {
   for (QAction* a : w.DebugMenu()->actions())
     if (!a->isSeparator()) captions << a->text();
   EXPECT_EQ(captions, (QStringList{"Sets", "&Journal", "&SysInfo", "&COA", "&Segments", "&Names",
-                                   "&Receivable", "&Vendor", "Journal &Transaction Info", "Index Table",
-                                   "Budgets", "SQL", "Display Accounts"}));
+                                   "&Receivable", "&Vendor", "Journal &Transaction Info",
+                                   "Index Table", "Budgets", "SQL", "Display Accounts"}));
   w.Invoke("DebugCOA1");
   w.Invoke("DebugSysInfo1");
   w.Invoke("DebugDisplayAccounts1");
@@ -160,9 +164,12 @@ TEST_F(MainWindowTest, TheDebugMenuAndItsViewersNeedDebugMode) {
   ASSERT_NE(view, nullptr);
   QStringList shown;
   for (int r = 0; r < view->model()->rowCount(); ++r)
-    shown << view->model()->index(r, 1).data().toString() + " " + view->model()->index(r, 2).data().toString();
-  EXPECT_TRUE(shown.contains(QStringLiteral("01-100-1010 Checking"))) << shown.join(", ").toStdString();
-  EXPECT_TRUE(shown.contains(QStringLiteral("01-000-1000 Undeposited Funds"))) << shown.join(", ").toStdString();
+    shown << view->model()->index(r, 1).data().toString() + " " +
+                 view->model()->index(r, 2).data().toString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("01-100-1010 Checking")))
+      << shown.join(", ").toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("01-000-1000 Undeposited Funds")))
+      << shown.join(", ").toStdString();
   EXPECT_TRUE(SaveScreenshot(w, "main_window_debug.png"));
 }
 

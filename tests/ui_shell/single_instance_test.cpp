@@ -48,7 +48,8 @@ pid_t StartProgram(const TempDir& dir, const fs::path& errFile) {
 }
 
 // Waits (polling another process, never a window) until done() or the deadline.
-bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30)) {
+bool WaitFor(const std::function<bool()>& done,
+             std::chrono::seconds limit = std::chrono::seconds(30)) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;
@@ -71,17 +72,21 @@ TEST(SingleInstance, ASecondStartBringsTheFirstForwardAndEnds) {
   ASSERT_TRUE(WaitFor([&] { return ::waitpid(second, &status, WNOHANG) == second; }));
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_NE(Slurp(dir / "second.err").find("mirabook is already running; its window was brought to the front."),
+  EXPECT_NE(Slurp(dir / "second.err")
+                .find("mirabook is already running; its window was brought to the front."),
             std::string::npos)
       << Slurp(dir / "second.err");
 
   // The first copy was asked to come forward and is still running.
-  const fs::path log = dir / "tmp" / "qxaTmpSessionFolder" / ("session-" + std::to_string(first)) / "diagnostic.log";
-  EXPECT_TRUE(WaitFor([&] { return Slurp(log).find("Brought to the front by a second start") != std::string::npos; }))
-      << Slurp(log);
+  const fs::path log =
+      dir / "tmp" / "qxaTmpSessionFolder" / ("session-" + std::to_string(first)) / "diagnostic.log";
+  EXPECT_TRUE(WaitFor([&] {
+    return Slurp(log).find("Brought to the front by a second start") != std::string::npos;
+  })) << Slurp(log);
   EXPECT_EQ(::waitpid(first, &status, WNOHANG), 0);
   // The second copy left no session of its own behind.
-  EXPECT_FALSE(fs::exists(dir / "tmp" / "qxaTmpSessionFolder" / ("session-" + std::to_string(second))));
+  EXPECT_FALSE(
+      fs::exists(dir / "tmp" / "qxaTmpSessionFolder" / ("session-" + std::to_string(second))));
   ::kill(first, SIGTERM);
   ::waitpid(first, &status, 0);
 

@@ -29,8 +29,10 @@ class ModalWatch {
       if (QWidget* modal = QApplication::activeModalWidget()) {
         ++seen;
         titles.push_back(modal->windowTitle());
-        if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
-        else modal->close();
+        if (auto* d = qobject_cast<QDialog*>(modal))
+          d->reject();
+        else
+          modal->close();
       }
     });
     timer_.start();
@@ -45,7 +47,8 @@ class ModalWatch {
 class WindowFixture : public BooksFixture {
  public:
   WindowFixture()
-      : security([this]() -> store::Database& { return Services().SystemDb(); }, Prompts(), "test") {
+      : security([this]() -> store::Database& { return Services().SystemDb(); }, Prompts(),
+                 "test") {
     shell::SecurityAdmin admin(security.Store(), Prompts(), -1, true);
     aliceId = *admin.AddUser({.name = "alice", .password = "alice-pw", .administrator = true});
     bobId = *admin.AddUser({.name = "bob", .password = "bob-pw", .labels = "?"});
@@ -80,7 +83,8 @@ class WindowFixture : public BooksFixture {
     shot.fill(QColor(0x3c, 0x3c, 0x3c));
     QPainter p(&shot);
     p.setPen(Qt::white);
-    p.drawText(QRect(10, 0, body.width() - 20, 28), Qt::AlignVCenter | Qt::AlignLeft, w.windowTitle());
+    p.drawText(QRect(10, 0, body.width() - 20, 28), Qt::AlignVCenter | Qt::AlignLeft,
+               w.windowTitle());
     p.drawPixmap(0, 28, body);
     p.end();
     return shot.save(QString::fromStdString((ScreenshotDir() / name).string()));

@@ -67,9 +67,12 @@ bool QtPrompts::YesNo(std::string_view text, std::string_view caption) {
 Answer QtPrompts::YesNoCancel(std::string_view text, std::string_view caption) {
   switch (Ask(QMessageBox::Question, Caption(caption), Shown(text),
               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: return Answer::Cancel;
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
   }
 }
 
@@ -77,10 +80,14 @@ Answer QtPrompts::YesNoAll(std::string_view text, std::string_view caption) {
   switch (Ask(QMessageBox::Question, Caption(caption), Shown(text),
               QMessageBox::Yes | QMessageBox::No | QMessageBox::NoToAll | QMessageBox::YesToAll,
               QMessageBox::Yes)) {
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::YesToAll: return Answer::YesToAll;
-    case QMessageBox::NoToAll: return Answer::NoToAll;
-    default: return Answer::No;
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::YesToAll:
+      return Answer::YesToAll;
+    case QMessageBox::NoToAll:
+      return Answer::NoToAll;
+    default:
+      return Answer::No;
   }
 }
 

@@ -20,7 +20,8 @@ std::string FromQt(const QString& text);
 
 class QtPrompts : public Prompts {
  public:
-  explicit QtPrompts(QString title = QStringLiteral("Mirabook Accounting")) : title_(std::move(title)) {}
+  explicit QtPrompts(QString title = QStringLiteral("Mirabook Accounting"))
+      : title_(std::move(title)) {}
 
   void Information(std::string_view text, std::string_view caption = {}) override;
   void Warning(std::string_view text, std::string_view caption = {}) override;

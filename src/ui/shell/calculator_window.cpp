@@ -16,17 +16,19 @@ struct Button {
 };
 
 constexpr Button kButtons[] = {
-    {"C", 'C', 0, 0}, {"CE", 'E', 0, 1}, {"\xe2\x86\x90", '\b', 0, 2}, {"/", '/', 0, 3},
-    {"7", '7', 1, 0}, {"8", '8', 1, 1},  {"9", '9', 1, 2},             {"*", '*', 1, 3},
-    {"4", '4', 2, 0}, {"5", '5', 2, 1},  {"6", '6', 2, 2},             {"-", '-', 2, 3},
-    {"1", '1', 3, 0}, {"2", '2', 3, 1},  {"3", '3', 3, 2},             {"+", '+', 3, 3},
-    {"\xc2\xb1", 'n', 4, 0}, {"0", '0', 4, 1}, {".", '.', 4, 2},       {"=", '=', 4, 3},
-    {"%", '%', 5, 3},
+    {"C", 'C', 0, 0}, {"CE", 'E', 0, 1},       {"\xe2\x86\x90", '\b', 0, 2},
+    {"/", '/', 0, 3}, {"7", '7', 1, 0},        {"8", '8', 1, 1},
+    {"9", '9', 1, 2}, {"*", '*', 1, 3},        {"4", '4', 2, 0},
+    {"5", '5', 2, 1}, {"6", '6', 2, 2},        {"-", '-', 2, 3},
+    {"1", '1', 3, 0}, {"2", '2', 3, 1},        {"3", '3', 3, 2},
+    {"+", '+', 3, 3}, {"\xc2\xb1", 'n', 4, 0}, {"0", '0', 4, 1},
+    {".", '.', 4, 2}, {"=", '=', 4, 3},        {"%", '%', 5, 3},
 };
 
 }  // namespace
 
-CalculatorWindow::CalculatorWindow(QWidget* parent) : QDialog(parent), display_(new QLineEdit(this)) {
+CalculatorWindow::CalculatorWindow(QWidget* parent)
+    : QDialog(parent), display_(new QLineEdit(this)) {
   setObjectName(QStringLiteral("CalculatorWindow"));
   setWindowTitle(QStringLiteral("Calculator"));
   setWindowFlag(Qt::Tool);
@@ -66,10 +68,19 @@ void CalculatorWindow::Press(const QString& text) {
 void CalculatorWindow::keyPressEvent(QKeyEvent* event) {
   char key = 0;
   switch (event->key()) {
-    case Qt::Key_Return: case Qt::Key_Enter: key = '='; break;
-    case Qt::Key_Backspace: key = '\b'; break;
-    case Qt::Key_Delete: key = 'E'; break;
-    case Qt::Key_Escape: key = 'C'; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      key = '=';
+      break;
+    case Qt::Key_Backspace:
+      key = '\b';
+      break;
+    case Qt::Key_Delete:
+      key = 'E';
+      break;
+    case Qt::Key_Escape:
+      key = 'C';
+      break;
     default:
       if (event->text().size() == 1) key = event->text().at(0).toLatin1();
   }

@@ -5,8 +5,6 @@
 
 namespace mb::ui {
 
-void RegisterProgramCommands(CommandRegistry& registry) {
-  RegisterFrameCommands(registry);
-}
+void RegisterProgramCommands(CommandRegistry& registry) { RegisterFrameCommands(registry); }
 
 }  // namespace mb::ui

@@ -12,8 +12,8 @@
 //                 .task = "Cash Disbursements"},         // " - Cash Disbursements" in the panel
 //                [](MainWindow& w) {
 //                  if (!w.RequireChart()) return;         // preconditions, with their messages
-//                  w.OpenChild("CashDisbursements1", [&w] { return new TfrmWriteChecks(w.Services()); });
-//                  w.Workspace()->cascadeSubWindows();
+//                  w.OpenChild("CashDisbursements1", [&w] { return new
+//                  TfrmWriteChecks(w.Services()); }); w.Workspace()->cascadeSubWindows();
 //                });
 //
 // The access label ('M') and the Tasks entry (1, "Cash Disbursements") come from the access

@@ -43,7 +43,8 @@ void QueryModel::SetQuery(std::unique_ptr<store::Query> query) {
   rows_.clear();
   if (query_) {
     query_->Open();
-    for (int i = 0; i < query_->FieldCount(); ++i) columns_.push_back(ToQt(query_->FieldAt(i).Name()));
+    for (int i = 0; i < query_->FieldCount(); ++i)
+      columns_.push_back(ToQt(query_->FieldAt(i).Name()));
   }
   endResetModel();
   if (query_) fetchMore({});
@@ -77,7 +78,8 @@ void QueryModel::fetchMore(const QModelIndex& parent) {
   std::vector<std::vector<QString>> batch;
   while (!query_->Eof() && static_cast<int>(batch.size()) < kFetchRows) {
     std::vector<QString> row;
-    for (int i = 0; i < query_->FieldCount(); ++i) row.push_back(ToQt(query_->FieldAt(i).AsString()));
+    for (int i = 0; i < query_->FieldCount(); ++i)
+      row.push_back(ToQt(query_->FieldAt(i).AsString()));
     batch.push_back(std::move(row));
     query_->Next();
   }
@@ -100,9 +102,11 @@ TableViewerWindow::TableViewerWindow(const QString& title, const std::filesystem
   try {
     db_.Open(directory, file, store::Database::Mode::ReadOnly);
     if (db_.TableExists(table)) {
-      model_->SetQuery(std::make_unique<store::Query>(db_, "SELECT * FROM " + store::QuoteIdent(table)));
+      model_->SetQuery(
+          std::make_unique<store::Query>(db_, "SELECT * FROM " + store::QuoteIdent(table)));
     } else {
-      layout->insertWidget(0, new QLabel(QStringLiteral("The books have no table %1.").arg(ToQt(table)), this));
+      layout->insertWidget(
+          0, new QLabel(QStringLiteral("The books have no table %1.").arg(ToQt(table)), this));
     }
   } catch (const Error& e) {
     layout->insertWidget(0, new QLabel(ToQt(e.what()), this));
@@ -115,8 +119,12 @@ TableViewerWindow::~TableViewerWindow() { model_->SetQuery(nullptr); }
 
 SqlWindow::~SqlWindow() { model_->SetQuery(nullptr); }
 
-SqlWindow::SqlWindow(const std::filesystem::path& companyDirectory, Prompts& prompts, QWidget* parent)
-    : QWidget(parent), prompts_(prompts), editor_(new QPlainTextEdit(this)), model_(new QueryModel(this)),
+SqlWindow::SqlWindow(const std::filesystem::path& companyDirectory, Prompts& prompts,
+                     QWidget* parent)
+    : QWidget(parent),
+      prompts_(prompts),
+      editor_(new QPlainTextEdit(this)),
+      model_(new QueryModel(this)),
       status_(new QLabel(this)) {
   setWindowTitle(QStringLiteral("Debug - SQL"));
   editor_->setObjectName(QStringLiteral("memSql"));
@@ -157,8 +165,9 @@ bool SqlWindow::Run() {
       }
     }
     model_->SetQuery(std::make_unique<store::Query>(db_, statement));
-    status_->setText(model_->canFetchMore({}) ? QStringLiteral("%1 rows so far").arg(model_->rowCount())
-                                              : QStringLiteral("%1 rows").arg(model_->rowCount()));
+    status_->setText(model_->canFetchMore({})
+                         ? QStringLiteral("%1 rows so far").arg(model_->rowCount())
+                         : QStringLiteral("%1 rows").arg(model_->rowCount()));
     return true;
   } catch (const Error& e) {
     model_->SetQuery(nullptr);
@@ -172,12 +181,14 @@ AccountsViewerWindow::AccountsViewerWindow(company::CompanyServices& services, Q
     : QWidget(parent), view_(MakeView(this)) {
   setWindowTitle(QStringLiteral("Debug - Display Accounts"));
   auto* model = new QStandardItemModel(0, 4, this);
-  model->setHorizontalHeaderLabels({QStringLiteral("KAccountNumber"), QStringLiteral("Account Number"),
+  model->setHorizontalHeaderLabels({QStringLiteral("KAccountNumber"),
+                                    QStringLiteral("Account Number"),
                                     QStringLiteral("Account Name"), QStringLiteral("Class")});
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(view_);
   view_->setModel(model);
-  if (services.CompanyOpen() && services.HasDefinitions() && services.CompanyDb().TableExists("qxCOAInfo_V1")) {
+  if (services.CompanyOpen() && services.HasDefinitions() &&
+      services.CompanyDb().TableExists("qxCOAInfo_V1")) {
     accounts::SegmentLookup segments;
     segments.Load(services.CompanyDb());
     store::Query q(services.CompanyDb(),
@@ -185,8 +196,8 @@ AccountsViewerWindow::AccountsViewerWindow(company::CompanyServices& services, Q
                    "\"Cost Center 3\", \"Object Code\", \"Sub Account\", \"HAccountClass\" FROM "
                    "\"qxCOAInfo_V1\" ORDER BY \"AccountNumber\"");
     q.Open();
-    static const char* const kLevels[6] = {"Fund", "Cost Center 1", "Cost Center 2",
-                                           "Cost Center 3", "Object Code", "Sub Account"};
+    static const char* const kLevels[6] = {"Fund",          "Cost Center 1", "Cost Center 2",
+                                           "Cost Center 3", "Object Code",   "Sub Account"};
     for (; !q.Eof(); q.Next()) {
       accounts::AccountSegments a;
       for (int i = 0; i < 6; ++i) {
@@ -196,9 +207,11 @@ AccountsViewerWindow::AccountsViewerWindow(company::CompanyServices& services, Q
       const int64_t handle = q.FieldByName("KAccountNumber").AsInteger();
       QList<QStandardItem*> row;
       row << new QStandardItem(QString::number(handle))
-          << new QStandardItem(ToQt(accounts::DisplayedAccountNumber(a, segments, services.Definitions())))
+          << new QStandardItem(
+                 ToQt(accounts::DisplayedAccountNumber(a, segments, services.Definitions())))
           << new QStandardItem(ToQt(accounts::AccountNameInList(handle, a, segments, false)))
-          << new QStandardItem(ToQt(accounts::AccountClassName(static_cast<int>(q.FieldByName("HAccountClass").AsInteger()))));
+          << new QStandardItem(ToQt(accounts::AccountClassName(
+                 static_cast<int>(q.FieldByName("HAccountClass").AsInteger()))));
       model->appendRow(row);
     }
   }

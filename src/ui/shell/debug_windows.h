@@ -36,7 +36,8 @@ class QueryModel : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
   bool canFetchMore(const QModelIndex& parent) const override;
   void fetchMore(const QModelIndex& parent) override;
 
@@ -66,7 +67,8 @@ class SqlWindow : public QWidget {
   Q_OBJECT
 
  public:
-  SqlWindow(const std::filesystem::path& companyDirectory, Prompts& prompts, QWidget* parent = nullptr);
+  SqlWindow(const std::filesystem::path& companyDirectory, Prompts& prompts,
+            QWidget* parent = nullptr);
   ~SqlWindow() override;
   QPlainTextEdit* Editor() const { return editor_; }
   QueryModel* Model() const { return model_; }

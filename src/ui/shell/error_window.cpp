@@ -23,10 +23,9 @@ ErrorWindow::ErrorWindow(std::string product, std::string version, std::string s
       version_(std::move(version)),
       supportAddress_(std::move(supportAddress)),
       prompts_(prompts),
-      openUrl_(openUrl ? std::move(openUrl)
-                       : std::function<bool(const QUrl&)>([](const QUrl& u) {
-                           return QDesktopServices::openUrl(u);
-                         })) {
+      openUrl_(openUrl ? std::move(openUrl) : std::function<bool(const QUrl&)>([](const QUrl& u) {
+        return QDesktopServices::openUrl(u);
+      })) {
   setObjectName(QStringLiteral("frmErrorMessage"));
   setWindowTitle(ToQt(report_.Caption()));
   heading_ = new QLabel(ToQt(report_.Heading()), this);

@@ -26,13 +26,22 @@ void RegisterFrameCommands(CommandRegistry& r) {
 
   r.Add({.id = "ChangeCompany1", .menu = file, .caption = "&Change Company ...", .order = 10},
         [](MainWindow& w) { w.ChangeCompany(); });
-  r.Add({.id = "CompanyInformation1", .menu = file, .caption = "Company &Information", .order = 30,
+  r.Add({.id = "CompanyInformation1",
+         .menu = file,
+         .caption = "Company &Information",
+         .order = 30,
          .task = "Company Information"},
         [](MainWindow& w) { w.OpenCompanyInformation(); });
-  r.Add({.id = "PrinterSetup1", .menu = file, .caption = "Printer &Setup", .order = 60,
+  r.Add({.id = "PrinterSetup1",
+         .menu = file,
+         .caption = "Printer &Setup",
+         .order = 60,
          .separatorBefore = true},
         [](MainWindow& w) { w.PrinterSetup(); });
-  r.Add({.id = "LogonDifferentUser1", .menu = file, .caption = "&Logon Different User", .order = 70,
+  r.Add({.id = "LogonDifferentUser1",
+         .menu = file,
+         .caption = "&Logon Different User",
+         .order = 70,
          .separatorBefore = true},
         [](MainWindow& w) { w.LogonDifferentUser(); });
   r.Add({.id = "Security1", .menu = file, .caption = "Sec&urity", .order = 71, .task = "Security"},
@@ -40,7 +49,10 @@ void RegisterFrameCommands(CommandRegistry& r) {
   r.Add({.id = "Exit1", .menu = file, .caption = "E&xit", .order = 99, .separatorBefore = true},
         [](MainWindow& w) { w.close(); });
 
-  r.Add({.id = "Calculator1", .menu = activities, .caption = "&Calculator", .order = 90,
+  r.Add({.id = "Calculator1",
+         .menu = activities,
+         .caption = "&Calculator",
+         .order = 90,
          .separatorBefore = true},
         [](MainWindow& w) { w.OpenCalculator(); });
 
@@ -49,8 +61,9 @@ void RegisterFrameCommands(CommandRegistry& r) {
   r.Add({.id = "ArrangeIcons1", .menu = window, .caption = "&Arrange Icon", .order = 20},
         [](MainWindow& w) { w.ArrangeIcons(); });
 
-  r.Add({.id = "HelpTopics1", .menu = help, .caption = "Help &Topics", .order = 10, .shortcut = "F1"},
-        [](MainWindow& w) { w.OpenHelp(); });
+  r.Add(
+      {.id = "HelpTopics1", .menu = help, .caption = "Help &Topics", .order = 10, .shortcut = "F1"},
+      [](MainWindow& w) { w.OpenHelp(); });
   r.Add({.id = "About1", .menu = help, .caption = "&About", .order = 20, .separatorBefore = true},
         [](MainWindow& w) { w.ShowAbout(); });
 
@@ -72,13 +85,21 @@ void RegisterFrameCommands(CommandRegistry& r) {
     const DebugTable entry = t;
     r.Add({.id = t.id, .menu = debug, .caption = t.caption, .order = order++},
           [entry](MainWindow& w) {
-            w.OpenTableViewer(QString::fromLatin1(entry.table.data(), static_cast<int>(entry.table.size())),
-                              entry.table, entry.system);
+            w.OpenTableViewer(
+                QString::fromLatin1(entry.table.data(), static_cast<int>(entry.table.size())),
+                entry.table, entry.system);
           });
   }
-  r.Add({.id = "DebugSQL1", .menu = debug, .caption = "SQL", .order = order++, .separatorBefore = true},
+  r.Add({.id = "DebugSQL1",
+         .menu = debug,
+         .caption = "SQL",
+         .order = order++,
+         .separatorBefore = true},
         [](MainWindow& w) { w.OpenSqlWindow(); });
-  r.Add({.id = "DebugDisplayAccounts1", .menu = debug, .caption = "Display Accounts", .order = order++},
+  r.Add({.id = "DebugDisplayAccounts1",
+         .menu = debug,
+         .caption = "Display Accounts",
+         .order = order++},
         [](MainWindow& w) { w.OpenAccountsViewer(); });
 }
 

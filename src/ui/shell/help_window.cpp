@@ -8,7 +8,8 @@ namespace mb::ui {
 
 QString HelpWindow::GuideText() {
   QFile file(QStringLiteral(":/help/user-guide.md"));
-  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("# Help\n\nThe user guide is missing from this build.");
+  if (!file.open(QIODevice::ReadOnly))
+    return QStringLiteral("# Help\n\nThe user guide is missing from this build.");
   return QString::fromUtf8(file.readAll());
 }
 

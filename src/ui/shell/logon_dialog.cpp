@@ -61,8 +61,14 @@ LogonDialog::LogonDialog(shell::LogonPrompt::Attempt attempt, const QString& las
 
 void LogonDialog::Submit() {
   switch (RunAttempt(attempt_, user_->text(), password_)) {
-    case shell::LogonVerdict::Accepted: password_->clear(); accept(); break;
-    case shell::LogonVerdict::GiveUp: password_->clear(); reject(); break;
+    case shell::LogonVerdict::Accepted:
+      password_->clear();
+      accept();
+      break;
+    case shell::LogonVerdict::GiveUp:
+      password_->clear();
+      reject();
+      break;
     case shell::LogonVerdict::TryAgain:
       password_->clear();
       password_->setFocus();

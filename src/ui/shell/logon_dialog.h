@@ -42,7 +42,8 @@ class NewPasswordDialog : public QDialog {
  public:
   // fixedUserName empty: the name is asked for.
   NewPasswordDialog(const QString& caption, const QString& intro, const QString& fixedUserName,
-                    Prompts& prompts, shell::LogonPrompt::Attempt attempt, QWidget* parent = nullptr);
+                    Prompts& prompts, shell::LogonPrompt::Attempt attempt,
+                    QWidget* parent = nullptr);
   QLineEdit* UserName() const { return user_; }
   QLineEdit* Password() const { return password_; }
   QLineEdit* Confirm() const { return confirm_; }

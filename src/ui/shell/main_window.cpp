@@ -6,10 +6,10 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenuBar>
-#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -81,7 +81,8 @@ MainWindow::MainWindow(company::CompanyServices& services, shell::Security& secu
     return OpenOrganizationDialog::Choose(this, companies);
   };
   services_.requestExit = [this] { ForceQuit(); };
-  for (const auto& step : commands_.StartupSteps()) form_.AddStartupStep([this, step] { step(*this); });
+  for (const auto& step : commands_.StartupSteps())
+    form_.AddStartupStep([this, step] { step(*this); });
   for (const auto& step : commands_.CreationSteps()) step(*this);
   resize(1100, 720);
 }
@@ -104,7 +105,8 @@ void MainWindow::BuildStatusBar() {
   progressBar_->setTextVisible(false);
   progressMessage_ = new QLabel(this);
   progressMessage_->setObjectName(QStringLiteral("eApplicationMessage"));
-  version_ = new QLabel(QStringLiteral("Version %1").arg(ToQt(services_.Context().programVersion)), this);
+  version_ =
+      new QLabel(QStringLiteral("Version %1").arg(ToQt(services_.Context().programVersion)), this);
   version_->setObjectName(QStringLiteral("eVersionInfo"));
   statusBar()->addWidget(userName_);
   statusBar()->addWidget(progressBar_);
@@ -413,7 +415,8 @@ void MainWindow::ArrangeIcons() {
   }
 }
 
-void MainWindow::OpenTableViewer(const QString& title, std::string_view table, bool systemDatabase) {
+void MainWindow::OpenTableViewer(const QString& title, std::string_view table,
+                                 bool systemDatabase) {
   if (!systemDatabase && !services_.CompanyOpen()) return;
   const std::filesystem::path dir =
       systemDatabase ? services_.SystemDirectory() : services_.CompanyDirectory();
@@ -427,12 +430,14 @@ void MainWindow::OpenTableViewer(const QString& title, std::string_view table, b
 void MainWindow::OpenSqlWindow() {
   if (!services_.CompanyOpen()) return;
   const std::filesystem::path dir = services_.CompanyDirectory();
-  OpenChild(QStringLiteral("Debug:SQL"), [&]() -> QWidget* { return new SqlWindow(dir, GetPrompts()); });
+  OpenChild(QStringLiteral("Debug:SQL"),
+            [&]() -> QWidget* { return new SqlWindow(dir, GetPrompts()); });
 }
 
 void MainWindow::OpenAccountsViewer() {
   if (!services_.CompanyOpen()) return;
-  OpenChild(QStringLiteral("Debug:Accounts"), [&]() -> QWidget* { return new AccountsViewerWindow(services_); });
+  OpenChild(QStringLiteral("Debug:Accounts"),
+            [&]() -> QWidget* { return new AccountsViewerWindow(services_); });
 }
 
 }  // namespace mb::ui

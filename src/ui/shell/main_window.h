@@ -54,8 +54,7 @@ class MainWindow : public QMainWindow, private shell::MainFrame {
 
  public:
   MainWindow(company::CompanyServices& services, shell::Security& security,
-             const CommandRegistry& commands, shell::LogonPrompt& logon,
-             QWidget* parent = nullptr);
+             const CommandRegistry& commands, shell::LogonPrompt& logon, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // Creation: debug mode or the log-on dialog. False: the program ends.

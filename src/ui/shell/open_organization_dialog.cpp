@@ -59,7 +59,8 @@ void OpenOrganizationDialog::ShowRow(int row) {
   }
   const auto& c = companies_[static_cast<size_t>(row)];
   subDirectory_->setText(ToQt(c.subDirectory));
-  const Date closed = c.dateLastBooksClosed.IsEmpty() ? c.booksClosed : c.dateLastBooksClosed.DatePart();
+  const Date closed =
+      c.dateLastBooksClosed.IsEmpty() ? c.booksClosed : c.dateLastBooksClosed.DatePart();
   booksClosed_->setText(ToQt(closed.ToUs()));
 }
 

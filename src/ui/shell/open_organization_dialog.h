@@ -19,7 +19,8 @@ class OpenOrganizationDialog : public QDialog {
   Q_OBJECT
 
  public:
-  OpenOrganizationDialog(std::vector<company::CompanyListEntry> companies, QWidget* parent = nullptr);
+  OpenOrganizationDialog(std::vector<company::CompanyListEntry> companies,
+                         QWidget* parent = nullptr);
 
   // The only company without showing anything; nullopt with none; otherwise the dialog,
   // nullopt when cancelled.

@@ -28,8 +28,10 @@ QListWidget* RightsList(QWidget* parent, const char* name) {
   auto* list = new QListWidget(parent);
   list->setObjectName(QString::fromLatin1(name));
   for (const auto& e : shell::AccessTable()) {
-    auto* item = new QListWidgetItem(
-        QStringLiteral("%1  %2").arg(QChar::fromLatin1(e.label), ToQt(shell::PlainCaption(e.caption))), list);
+    auto* item =
+        new QListWidgetItem(QStringLiteral("%1  %2").arg(QChar::fromLatin1(e.label),
+                                                         ToQt(shell::PlainCaption(e.caption))),
+                            list);
     item->setData(Qt::UserRole, QChar::fromLatin1(e.label));
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     item->setCheckState(Qt::Unchecked);
@@ -40,7 +42,8 @@ QListWidget* RightsList(QWidget* parent, const char* name) {
 void CheckLabels(QListWidget* list, const std::string& labels) {
   for (int i = 0; i < list->count(); ++i) {
     const char label = list->item(i)->data(Qt::UserRole).toChar().toLatin1();
-    list->item(i)->setCheckState(labels.find(label) != std::string::npos ? Qt::Checked : Qt::Unchecked);
+    list->item(i)->setCheckState(labels.find(label) != std::string::npos ? Qt::Checked
+                                                                         : Qt::Unchecked);
   }
 }
 
@@ -206,7 +209,8 @@ QWidget* SecurityDialog::BuildLabelsTab() {
   labels_ = new QTableWidget(static_cast<int>(table.size()), 4, this);
   labels_->setObjectName(QStringLiteral("tblLabels"));
   labels_->setHorizontalHeaderLabels({QStringLiteral("Label"), QStringLiteral("Command"),
-                                      QStringLiteral("Menu Caption"), QStringLiteral("Tasks Entry")});
+                                      QStringLiteral("Menu Caption"),
+                                      QStringLiteral("Tasks Entry")});
   labels_->verticalHeader()->hide();
   labels_->horizontalHeader()->setStretchLastSection(true);
   int row = 0;
@@ -214,9 +218,11 @@ QWidget* SecurityDialog::BuildLabelsTab() {
     labels_->setItem(row, 0, Cell(QString(QChar::fromLatin1(e.label))));
     labels_->setItem(row, 1, Cell(ToQt(e.menuCommand)));
     labels_->setItem(row, 2, Cell(ToQt(shell::PlainCaption(e.caption))));
-    labels_->setItem(row, 3,
-                     Cell(e.tasksEntry < 0 ? QString()
-                                           : QStringLiteral("%1  %2").arg(e.tasksEntry).arg(ToQt(e.tasksCaption))));
+    labels_->setItem(
+        row, 3,
+        Cell(e.tasksEntry < 0
+                 ? QString()
+                 : QStringLiteral("%1  %2").arg(e.tasksEntry).arg(ToQt(e.tasksCaption))));
     ++row;
   }
   labels_->resizeColumnsToContents();
@@ -260,7 +266,8 @@ void SecurityDialog::LoadUsers(int64_t select) {
 
 void SecurityDialog::SelectUser(const QString& name) {
   for (int r = 0; r < users_->rowCount(); ++r)
-    if (users_->item(r, 0)->text().compare(name, Qt::CaseInsensitive) == 0) users_->setCurrentCell(r, 0);
+    if (users_->item(r, 0)->text().compare(name, Qt::CaseInsensitive) == 0)
+      users_->setCurrentCell(r, 0);
 }
 
 void SecurityDialog::ShowUser() {
@@ -285,8 +292,9 @@ void SecurityDialog::ShowUser() {
 
 void SecurityDialog::AddUser() {
   NewPasswordDialog dialog(
-      QStringLiteral("Add User"), QStringLiteral("The new user starts without rights; tick them after adding."),
-      QString(), prompts_,
+      QStringLiteral("Add User"),
+      QStringLiteral("The new user starts without rights; tick them after adding."), QString(),
+      prompts_,
       [this](const std::string& name, const std::string& password) {
         auto admin = Admin();
         const auto id = admin.AddUser({.name = name, .password = password});
@@ -301,12 +309,13 @@ void SecurityDialog::AddUser() {
 void SecurityDialog::ChangePassword() {
   const auto user = security_.Store().UserById(CurrentUserId());
   if (!user) return;
-  NewPasswordDialog dialog(QStringLiteral("Change Password"), QString(), ToQt(user->name), prompts_,
-                           [this, id = user->id](const std::string&, const std::string& password) {
-                             return Admin().ChangePassword(id, password) ? shell::LogonVerdict::Accepted
-                                                                         : shell::LogonVerdict::TryAgain;
-                           },
-                           this);
+  NewPasswordDialog dialog(
+      QStringLiteral("Change Password"), QString(), ToQt(user->name), prompts_,
+      [this, id = user->id](const std::string&, const std::string& password) {
+        return Admin().ChangePassword(id, password) ? shell::LogonVerdict::Accepted
+                                                    : shell::LogonVerdict::TryAgain;
+      },
+      this);
   dialog.exec();
 }
 
@@ -363,8 +372,8 @@ void SecurityDialog::ShowGroup() {
     auto* item = new QListWidgetItem(ToQt(u.name), groupMembers_);
     item->setData(Qt::UserRole, static_cast<qlonglong>(u.id));
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-    const bool member =
-        group && std::find(group->members.begin(), group->members.end(), u.id) != group->members.end();
+    const bool member = group && std::find(group->members.begin(), group->members.end(), u.id) !=
+                                     group->members.end();
     item->setCheckState(member ? Qt::Checked : Qt::Unchecked);
   }
 }
@@ -391,7 +400,8 @@ void SecurityDialog::DeleteGroup() {
 void SecurityDialog::SaveGroup() {
   const int64_t id = CurrentGroupId();
   if (id < 0) return;
-  shell::GroupRecord g{id, FromQt(groupName_->text()), CheckedLabels(groupRights_), CheckedIds(groupMembers_)};
+  shell::GroupRecord g{id, FromQt(groupName_->text()), CheckedLabels(groupRights_),
+                       CheckedIds(groupMembers_)};
   if (!Admin().UpdateGroup(g)) return;
   LoadGroups(id);
   ShowUser();
