@@ -229,8 +229,9 @@ TEST_F(DialogsTest, PromptDialogsShowTheirTexts) {
   ASSERT_EQ(list->count(), 2);
   EXPECT_EQ(list->item(1)->text(), QStringLiteral("Amount"));
   // The "Select Subdirectory" question takes at most 8 characters.
-  ui::TextInputDialog input(QStringLiteral("Select Subdirectory"), QStringLiteral("Mirabook cannot locate"),
-                            QStringLiteral("HOPEHOUS"), 8);
+  ui::TextInputDialog input(QStringLiteral("Select Subdirectory"),
+                            QStringLiteral("Mirabook cannot locate"), QStringLiteral("HOPEHOUS"),
+                            8);
   input.Edit()->setText(QStringLiteral("ABCDEFGHIJ"));
   EXPECT_EQ(input.Text(), QStringLiteral("ABCDEFGH"));
 }
@@ -243,7 +244,8 @@ TEST_F(DialogsTest, CalculatorAndHelp) {
   EXPECT_TRUE(ui::HelpWindow::GuideText().startsWith(QStringLiteral("# Mirabook Accounting")));
   EXPECT_TRUE(help.Browser()->toPlainText().contains(QStringLiteral("Logging on")));
   help.show();
-  EXPECT_TRUE(help.grab().save(QString::fromStdString((ScreenshotDir() / "help_window.png").string())));
+  EXPECT_TRUE(
+      help.grab().save(QString::fromStdString((ScreenshotDir() / "help_window.png").string())));
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, ClosingAsksOnlyWhenAChildWindowIsOpen) {
   logon.Then("alice", "alice-pw");
   w.LogonDifferentUser();
   EXPECT_EQ(Prompts().LastText(), std::string(shell::kCloseAllQuestion));
-  QApplication::processEvents();
+  EXPECT_EQ(logon.Pending(), 0u);  // the windows closed, so the log-on ran
   EXPECT_TRUE(w.Workspace()->subWindowList().isEmpty());
 
   Prompts().Clear();

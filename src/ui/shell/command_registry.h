@@ -4,17 +4,20 @@
 // Adding a command for a new screen, in one place (command_catalog.cpp, or a
 // Register...Commands(CommandRegistry&) function of your module called from there):
 //
-//   registry.Add({.id = "CashDisbursements1",          // the access table's command name
+// clang-format off
+//   registry.Add({.id = "CashDisbursements1",      // the access table's command name
 //                 .menu = std::string(shell::kMenuTransactions),
 //                 .caption = "Cash &Disbursements ",
 //                 .order = 10,
 //                 .shortcut = "Ctrl+D",
-//                 .task = "Cash Disbursements"},         // " - Cash Disbursements" in the panel
+//                 .task = "Cash Disbursements"},     // " - Cash Disbursements" in the panel
 //                [](MainWindow& w) {
-//                  if (!w.RequireChart()) return;         // preconditions, with their messages
-//                  w.OpenChild("CashDisbursements1", [&w] { return new
-//                  TfrmWriteChecks(w.Services()); }); w.Workspace()->cascadeSubWindows();
+//                  if (!shell::RequireChartOfAccounts(w.Services())) return;
+//                  w.OpenChild("CashDisbursements1",
+//                              [&w] { return new TfrmWriteChecks(w.Services()); });
+//                  w.Workspace()->cascadeSubWindows();
 //                });
+// clang-format on
 //
 // The access label ('M') and the Tasks entry (1, "Cash Disbursements") come from the access
 // table by the id; giving different ones is refused as a programming error. The menu entry
