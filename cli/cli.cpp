@@ -1,11 +1,17 @@
 #include "cli/cli.h"
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 
 #include "core/format.h"
+#include "shell/access_table.h"
+#include "shell/command_map.h"
+#include "shell/password_hash.h"
+#include "shell/security.h"
 
 namespace mb::cli {
 
@@ -318,7 +324,9 @@ Session::Session(GlobalOptions options)
   services_ = std::make_unique<company::CompanyServices>(std::move(ctx));
 }
 
-Session::~Session() = default;
+Session::~Session() {
+  if (security_) security_->LogOff();
+}
 
 void Session::OpenCompany() {
   auto& s = *services_;
@@ -341,6 +349,103 @@ void Session::OpenCompany() {
       throw Error("Several organizations exist; choose one with --company SUBDIR.");
   }
   if (!s.OpenCompanyBySubdirectory(sub)) throw Refused();
+}
+
+shell::Security& Session::GetSecurity() {
+  if (!security_) {
+    shell::InitCrypto();
+    security_ = std::make_unique<shell::Security>(
+        [this]() -> store::Database& { return services_->SystemDb(); }, prompts_, "mirabook-cli");
+  }
+  return *security_;
+}
+
+bool Session::LoggedOn() const { return security_ && security_->LoggedOn(); }
+
+void Session::LogOn() {
+  shell::Security& security = GetSecurity();
+  if (security.LoggedOn()) return;
+  bool anyUser = false;
+  try {
+    anyUser = security.AnyUser();
+  } catch (const Error&) {
+    prompts_.Error(shell::kSecurityFilesMessage);
+    throw Refused();
+  }
+  if (!anyUser) return;
+  std::string name = options_.user.value_or("");
+  if (name.empty() && ::isatty(STDIN_FILENO)) {
+    std::fprintf(stderr, "User name: ");
+    std::getline(std::cin, name);
+    name = Trim(name);
+  }
+  if (name.empty()) {
+    prompts_.Error("This data root has users: log on with --user NAME.");
+    throw Refused();
+  }
+  std::string password;
+  if (options_.passwordFile) {
+    password = ReadPasswordFile(*options_.passwordFile);
+  } else if (auto typed = ReadSecretFromTerminal("Password for " + name + ": ")) {
+    password = std::move(*typed);
+  } else {
+    prompts_.Error("A password is needed: give --password-file FILE or run on a terminal.");
+    throw Refused();
+  }
+  const shell::LogonResult result = security.LogOn(name, password);
+  shell::WipeString(password);
+  switch (result) {
+    case shell::LogonResult::Ok: return;
+    case shell::LogonResult::Refused: prompts_.Error(shell::kLogonRefused); break;
+    case shell::LogonResult::Disabled: prompts_.Error(shell::kUserDisabled); break;
+    case shell::LogonResult::NoSecurityFiles: prompts_.Error(shell::kSecurityFilesMessage); break;
+  }
+  throw Refused();
+}
+
+void Session::RequireAccess(char label) {
+  LogOn();
+  if (!LoggedOn() || security_->MayUse(label)) return;
+  const shell::AccessEntry* entry = shell::FindAccessEntry(label);
+  prompts_.Error(Sprintf("User %s does not have the right '%c' (%s) that this command needs.",
+                         security_->Current().name, label,
+                         entry ? shell::PlainCaption(entry->caption) : std::string()));
+  throw Refused();
+}
+
+void Session::RequireAdministrator() {
+  LogOn();
+  if (!LoggedOn() || security_->Current().administrator) return;
+  prompts_.Error("Only a user with administrative rights can do this.");
+  throw Refused();
+}
+
+std::optional<std::string> ReadSecretFromTerminal(const std::string& prompt) {
+  if (!::isatty(STDIN_FILENO)) return std::nullopt;
+  std::fprintf(stderr, "%s", prompt.c_str());
+  std::fflush(stderr);
+  termios old{};
+  const bool haveTerm = ::tcgetattr(STDIN_FILENO, &old) == 0;
+  if (haveTerm) {
+    termios quiet = old;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  std::string line;
+  const bool read = static_cast<bool>(std::getline(std::cin, line));
+  if (haveTerm) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+  std::fprintf(stderr, "\n");
+  if (!read) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+std::string ReadPasswordFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line)) throw Error(Sprintf("Cannot read the password file %s.", file.string()));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
 }
 
 const Command* CommandTable::Find(const std::string& group, const std::string& name) const {

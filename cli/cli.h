@@ -20,6 +20,10 @@
 #include "core/prompts.h"
 #include "core/settings.h"
 
+namespace mb::shell {
+class Security;
+}
+
 namespace mb::cli {
 
 // A wrong command line: printed with the command's usage, exit code 2.
@@ -142,6 +146,19 @@ class Session {
   // Opens the company named by --company, else the only company, else the last one opened.
   void OpenCompany();
 
+  // Log-on, once the data root has users: the name from --user (asked on a terminal when
+  // missing), the password from --password-file or typed on the terminal without echo.
+  // Nothing happens while no user exists. A refusal is told and throws Refused.
+  void LogOn();
+  bool LoggedOn() const;
+  // Refuses (told, Refused) unless the logged-on user may use the access label. Commands
+  // that change the books call it with the label of the screen that makes the same change
+  // (the labels are listed in shell/access_table.h). Open to all while no user exists.
+  void RequireAccess(char label);
+  // Refuses unless the logged-on user has administrative rights (or no user exists yet).
+  void RequireAdministrator();
+  shell::Security& GetSecurity();
+
  private:
   GlobalOptions options_;
   std::filesystem::path configDir_;
@@ -150,7 +167,13 @@ class Session {
   TerminalProgress progress_;
   NullLog log_;
   std::unique_ptr<company::CompanyServices> services_;
+  std::unique_ptr<shell::Security> security_;
 };
+
+// A secret typed on the terminal without echo; nullopt when stdin is not a terminal.
+std::optional<std::string> ReadSecretFromTerminal(const std::string& prompt);
+// The first line of a password file (without its line end). Throws Error when unreadable.
+std::string ReadPasswordFile(const std::filesystem::path& file);
 
 struct Command {
   std::string group;    // "company"

@@ -35,9 +35,13 @@ int CompanyCreate(Session& s, const std::vector<std::string>& argv) {
       .Option("format", "text|csv|json", "output format");
   args.Parse(argv);
   if (args.HelpAsked()) {
-    std::printf("Usage: mirabook-cli company create --name NAME [options]\n%s", args.Help().c_str());
+    std::printf(
+        "Usage: mirabook-cli company create --name NAME [options]\n%s"
+        "Rights: once users exist, the right '>' (Setup Wizard).\n",
+        args.Help().c_str());
     return 0;
   }
+  s.RequireAccess('>');
   const Format format = ParseFormat(args.GetOr("format", "text"));
   company::NewCompanyOptions o;
   if (!args.Get("name")) throw UsageError("--name is required");

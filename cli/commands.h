@@ -10,6 +10,7 @@ void RegisterSegmentCommands(CommandTable& table);
 void RegisterLinkCommands(CommandTable& table);
 void RegisterAccountCommands(CommandTable& table);
 void RegisterReportCommands(CommandTable& table);
+void RegisterUserCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -17,6 +18,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterLinkCommands(table);
   RegisterAccountCommands(table);
   RegisterReportCommands(table);
+  RegisterUserCommands(table);
 }
 
 }  // namespace mb::cli

@@ -1,4 +1,5 @@
 // mirabook-cli: the command-line program. Reaches the same data modules as the windows.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -104,8 +105,12 @@ int main(int argc, char** argv) {
 
   const std::vector<std::string> args(rest.begin() + static_cast<long>(argsFrom), rest.end());
   const std::string fullName = cmd->group + (cmd->name.empty() ? "" : " " + cmd->name);
+  const bool helpAsked = std::find(args.begin(), args.end(), "--help") != args.end() ||
+                         std::find(args.begin(), args.end(), "-h") != args.end();
   try {
     Session session(global);
+    // Once the data root has users every command runs for a logged-on user.
+    if (!helpAsked) session.LogOn();
     return cmd->run(session, args);
   } catch (const UsageError& e) {
     std::fprintf(stderr, "mirabook-cli %s: %s\nRun 'mirabook-cli %s --help' for its options.\n",

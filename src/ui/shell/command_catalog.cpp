@@ -1,0 +1,10 @@
+// The commands of the program. Each module that brings a screen adds its commands here
+// (see command_registry.h); the order of the lines does not matter, each command's menu
+// path and order place it.
+#include "ui/shell/command_registry.h"
+
+namespace mb::ui {
+
+void RegisterProgramCommands(CommandRegistry& registry) { RegisterFrameCommands(registry); }
+
+}  // namespace mb::ui

@@ -1,0 +1,17 @@
+#include "ui/shell/command_registry.h"
+
+namespace mb::ui {
+
+void CommandRegistry::Add(shell::CommandDef def, CommandHandler handler) {
+  const std::string id = def.id;
+  map_.Add(std::move(def));
+  handlers_.emplace_back(id, std::move(handler));
+}
+
+const CommandHandler* CommandRegistry::Handler(std::string_view id) const {
+  for (const auto& [name, handler] : handlers_)
+    if (name == id) return &handler;
+  return nullptr;
+}
+
+}  // namespace mb::ui

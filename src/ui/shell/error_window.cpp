@@ -1,0 +1,98 @@
+#include "ui/shell/error_window.h"
+
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "ui/common/qt_prompts.h"
+
+namespace mb::ui {
+
+ErrorWindow::ErrorWindow(std::string product, std::string version, std::string supportAddress,
+                         Prompts& prompts, std::function<bool(const QUrl&)> openUrl,
+                         QWidget* parent)
+    : QDialog(parent),
+      report_(std::move(product)),
+      version_(std::move(version)),
+      supportAddress_(std::move(supportAddress)),
+      prompts_(prompts),
+      openUrl_(openUrl ? std::move(openUrl) : std::function<bool(const QUrl&)>([](const QUrl& u) {
+        return QDesktopServices::openUrl(u);
+      })) {
+  setObjectName(QStringLiteral("frmErrorMessage"));
+  setWindowTitle(ToQt(report_.Caption()));
+  heading_ = new QLabel(ToQt(report_.Heading()), this);
+  heading_->setObjectName(QStringLiteral("lblHeading"));
+  QFont bold = heading_->font();
+  bold.setBold(true);
+  heading_->setFont(bold);
+  information_ = new QPlainTextEdit(this);
+  information_->setObjectName(QStringLiteral("memErrorInfo"));
+  information_->setReadOnly(true);
+  note_ = new QPlainTextEdit(ToQt(shell::WithLf(shell::ErrorReport::InitialNote())), this);
+  note_->setObjectName(QStringLiteral("memNote"));
+
+  auto* buttons = new QDialogButtonBox(this);
+  auto* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
+  auto* print = buttons->addButton(QStringLiteral("Print"), QDialogButtonBox::ActionRole);
+  auto* mail = buttons->addButton(QStringLiteral("EMail"), QDialogButtonBox::ActionRole);
+  close->setObjectName(QStringLiteral("btnClose"));
+  print->setObjectName(QStringLiteral("btnPrint"));
+  mail->setObjectName(QStringLiteral("btnEMail"));
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  connect(print, &QPushButton::clicked, this, &ErrorWindow::Print);
+  connect(mail, &QPushButton::clicked, this, &ErrorWindow::Mail);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(heading_);
+  layout->addWidget(information_, 2);
+  layout->addWidget(new QLabel(QStringLiteral("Your note:"), this));
+  layout->addWidget(note_, 1);
+  layout->addWidget(buttons);
+  resize(620, 480);
+}
+
+std::string ErrorWindow::SenderOf(const QObject* object) {
+  if (!object) return {};
+  if (!object->objectName().isEmpty()) return FromQt(object->objectName());
+  return object->metaObject()->className();
+}
+
+void ErrorWindow::Add(std::string_view message, std::string_view sender) {
+  report_.Add(message, sender, version_);
+  information_->setPlainText(ToQt(shell::WithLf(report_.Information())));
+}
+
+void ErrorWindow::Report(std::string_view message, std::string_view sender) {
+  Add(message, sender);
+  if (!isVisible()) exec();
+}
+
+void ErrorWindow::PrintTo(QPrinter& printer) {
+  // The title heads the page; below it the note, eighteen hyphens and the errors.
+  const QString body = ToQt(shell::WithLf(report_.PrintText(FromQt(note_->toPlainText()))));
+  QTextDocument document;
+  document.setPlainText(ToQt(shell::kPrintTitle) + QStringLiteral("\n\n") + body);
+  document.print(&printer);
+}
+
+void ErrorWindow::Print() {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  PrintTo(printer);
+}
+
+void ErrorWindow::Mail() {
+  const std::string url = report_.MailtoUrl(supportAddress_, FromQt(note_->toPlainText()));
+  if (!openUrl_(QUrl(ToQt(url), QUrl::StrictMode))) prompts_.Information(shell::kNoMailMessage);
+}
+
+}  // namespace mb::ui

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTableView>
+
+#include "shell/main_form.h"
+#include "window_fixture.h"
+
+namespace mb::test {
+namespace {
+
+// "Cash Disbursements" as its module will register it: label M and Tasks entry 1 come from
+// the access table.
+void AddCashDisbursements(ui::CommandRegistry& r) {
+  r.Add({.id = "CashDisbursements1",
+         .menu = std::string(shell::kMenuTransactions),
+         .caption = "Cash &Disbursements ",
+         .shortcut = "Ctrl+D",
+         .task = "Cash Disbursements"},
+        [](ui::MainWindow& w) {
+          w.OpenChild(QStringLiteral("CashDisbursements1"), [] {
+            auto* screen = new QLabel(QStringLiteral("checks"));
+            screen->setWindowTitle(QStringLiteral("Cash Disbursements"));
+            return screen;
+          });
+        });
+}
+
+QMenu* TopMenu(ui::MainWindow& w, const QString& title) {
+  for (QAction* a : w.menuBar()->actions())
+    if (a->menu() && a->text() == title) return a->menu();
+  return nullptr;
+}
+
+class MainWindowTest : public WindowFixture, public ::testing::Test {};
+
+TEST_F(MainWindowTest, TheOnlyCompanyOpensWithoutADialogAndTheWindowShowsIt) {
+  ModalWatch watch;
+  ui::MainWindow& w = Start("alice", "alice-pw");
+  EXPECT_EQ(watch.seen, 0) << watch.titles.join(", ").toStdString();
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Mirabook Accounting - Test Org"));
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(w.UserNameShown(), QStringLiteral("alice"));
+  EXPECT_EQ(Services().UserId(), aliceId);
+  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("eVersionInfo"))->text(),
+            QStringLiteral("Version " MIRABOOK_VERSION));
+  EXPECT_NE(w.findChild<QProgressBar*>(QStringLiteral("eApplicationProgress")), nullptr);
+  EXPECT_EQ(w.ActionPanelText(), QStringLiteral("Mirabook Accounting"));
+  // The frame's commands; the Debug menu only in debug mode.
+  for (const char* id :
+       {"ChangeCompany1", "CompanyInformation1", "PrinterSetup1", "LogonDifferentUser1",
+        "Security1", "Exit1", "Calculator1", "Cascade1", "ArrangeIcons1", "HelpTopics1", "About1"})
+    EXPECT_TRUE(w.CommandAction(id) && w.CommandAction(id)->isVisible()) << id;
+  EXPECT_FALSE(w.DebugMenu()->menuAction()->isVisible());
+  EXPECT_EQ(TopMenu(w, QStringLiteral("&Transactions")), nullptr);  // no screen of it yet
+  EXPECT_FALSE(w.TasksBar()->isVisible());                          // nor any Tasks entry
+
+  // The progress of long runs shows in the status bar.
+  w.StatusProgress().Start("Rebuilding", 4);
+  w.StatusProgress().Step(2);
+  EXPECT_EQ(w.findChild<QProgressBar*>(QStringLiteral("eApplicationProgress"))->value(), 2);
+  EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("eApplicationMessage"))->text(),
+            QStringLiteral("Rebuilding"));
+  w.StatusProgress().End();
+  EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("eApplicationMessage"))->text().isEmpty());
+
+  ASSERT_TRUE(SaveScreenshot(w, "main_window.png"));
+  EXPECT_GT(std::filesystem::file_size(ScreenshotDir() / "main_window.png"), 1000u);
+}
+
+TEST_F(MainWindowTest, AUserWithoutLabelMSeesNoCashDisbursementsAndItsTasksEntryIsADash) {
+  ui::MainWindow& w = Start("bob", "bob-pw", AddCashDisbursements);
+  QAction* cd = w.CommandAction("CashDisbursements1");
+  ASSERT_NE(cd, nullptr);
+  EXPECT_FALSE(cd->isVisible());
+  EXPECT_FALSE(TopMenu(w, QStringLiteral("&Transactions"))->menuAction()->isVisible());
+  ASSERT_EQ(w.TasksBar()->count(), 1);
+  EXPECT_EQ(w.TasksBar()->item(0)->text(), QStringLiteral("-"));
+  EXPECT_EQ(w.TasksBar()->item(0)->flags(), Qt::NoItemFlags);
+  EXPECT_TRUE(w.CommandAction("CompanyInformation1")->isVisible());  // bob has '?'
+  EXPECT_FALSE(w.CommandAction("Security1")->isVisible());
+
+  // Neither its shortcut (a trigger of the hidden action) nor a direct call opens it.
+  cd->trigger();
+  EXPECT_TRUE(w.Workspace()->subWindowList().isEmpty());
+  w.Invoke("CashDisbursements1");
+  EXPECT_TRUE(w.Workspace()->subWindowList().isEmpty());
+  EXPECT_EQ(Prompts().LastText(), std::string(shell::kNoRightMessage));
+
+  // alice may: the command shows, opens once and is brought forward the second time.
+  logon.Then("alice", "alice-pw");
+  w.LogonDifferentUser();
+  EXPECT_EQ(w.UserNameShown(), QStringLiteral("alice"));
+  EXPECT_TRUE(cd->isVisible());
+  EXPECT_EQ(w.TasksBar()->item(0)->text(), QStringLiteral("Cash Disbursements"));
+  emit w.TasksBar()->itemClicked(w.TasksBar()->item(0));
+  cd->trigger();
+  EXPECT_EQ(w.Workspace()->subWindowList().size(), 1);
+  EXPECT_EQ(w.ActionPanelText(), QStringLiteral("Mirabook Accounting - Cash Disbursements"));
+}
+
+TEST_F(MainWindowTest, ClosingAsksOnlyWhenAChildWindowIsOpen) {
+  ui::MainWindow& w = Start("alice", "alice-pw", AddCashDisbursements);
+  w.Invoke("CashDisbursements1");
+  ASSERT_EQ(w.Workspace()->subWindowList().size(), 1);
+  Prompts().Clear();
+  Prompts().AnswerNo();
+  EXPECT_FALSE(w.close());
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"Are you sure you want to exit?"});
+  EXPECT_EQ(w.Workspace()->subWindowList().size(), 1);
+
+  // "Logon Different User" with a child open asks to close it first.
+  Prompts().AnswerYes();
+  logon.Then("alice", "alice-pw");
+  w.LogonDifferentUser();
+  EXPECT_EQ(Prompts().LastText(), std::string(shell::kCloseAllQuestion));
+  EXPECT_EQ(logon.Pending(), 0u);  // the windows closed, so the log-on ran
+  EXPECT_TRUE(w.Workspace()->subWindowList().isEmpty());
+
+  Prompts().Clear();
+  EXPECT_TRUE(w.close());
+  EXPECT_TRUE(Prompts().Entries().empty());
+  EXPECT_FALSE(security.LoggedOn());
+}
+
+TEST_F(MainWindowTest, TheDebugMenuAndItsViewersNeedDebugMode) {
+  {
+    ui::MainWindow& w = Start("alice", "alice-pw");
+    w.Invoke("DebugSQL1");
+    EXPECT_TRUE(w.Workspace()->subWindowList().isEmpty());
+    window.reset();
+  }
+  shell::SecurityAdmin admin(security.Store(), Prompts(), -1, true);
+  admin.AddUser({.name = "supervisor", .password = "kq7", .administrator = true});
+  GetRegistry().WriteBool(reg::kAccountingKey, "DebugOptions", "DebugFlag", true);
+  commands = ui::CommandRegistry();
+  ui::MainWindow& w = Start("unused", "unused");
+  EXPECT_EQ(logon.logonDialogs, 1);  // only the first window asked
+  EXPECT_EQ(w.UserNameShown(), QStringLiteral("DebugMode"));
+  EXPECT_EQ(Services().UserId(), 999999);
+  EXPECT_TRUE(w.DebugMenu()->menuAction()->isVisible());
+  QStringList captions;
+  for (QAction* a : w.DebugMenu()->actions())
+    if (!a->isSeparator()) captions << a->text();
+  EXPECT_EQ(captions, (QStringList{"Sets", "&Journal", "&SysInfo", "&COA", "&Segments", "&Names",
+                                   "&Receivable", "&Vendor", "Journal &Transaction Info",
+                                   "Index Table", "Budgets", "SQL", "Display Accounts"}));
+  w.Invoke("DebugCOA1");
+  w.Invoke("DebugSysInfo1");
+  w.Invoke("DebugDisplayAccounts1");
+  EXPECT_EQ(w.Workspace()->subWindowList().size(), 3);
+  auto* accounts = w.Workspace()->activeSubWindow();
+  ASSERT_NE(accounts, nullptr);
+  auto* view = accounts->widget()->findChild<QTableView*>();
+  ASSERT_NE(view, nullptr);
+  QStringList shown;
+  for (int r = 0; r < view->model()->rowCount(); ++r)
+    shown << view->model()->index(r, 1).data().toString() + " " +
+                 view->model()->index(r, 2).data().toString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("01-100-1010 Checking")))
+      << shown.join(", ").toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("01-000-1000 Undeposited Funds")))
+      << shown.join(", ").toStdString();
+  EXPECT_TRUE(SaveScreenshot(w, "main_window_debug.png"));
+}
+
+}  // namespace
+}  // namespace mb::test
