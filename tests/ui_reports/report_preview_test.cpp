@@ -20,7 +20,8 @@
 #include "support/temp_dir.h"
 #include "ui/reports/chart_printing.h"
 #include "ui/reports/report_preview.h"
-#include "ui/shell/main_window.h"
+#include <QMainWindow>
+#include <QMdiArea>
 
 namespace mb::test {
 namespace {
@@ -68,6 +69,16 @@ std::string Slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
+// A main window with a workspace, as the program's frame has.
+class Frame : public QMainWindow {
+ public:
+  Frame() : area_(new QMdiArea(this)) { setCentralWidget(area_); }
+  QMdiArea* Workspace() const { return area_; }
+
+ private:
+  QMdiArea* area_;
+};
+
 class PreviewTest : public ::testing::Test {
  protected:
   PreviewTest() {
@@ -77,7 +88,7 @@ class PreviewTest : public ::testing::Test {
   }
   QList<QMdiSubWindow*> Windows() const { return window_.Workspace()->subWindowList(); }
 
-  ui::MainWindow window_;
+  Frame window_;
   ScriptedPrompts prompts_;
 };
 
@@ -158,7 +169,7 @@ TEST_F(PreviewTest, SavesAndPrintsWhatItShows) {
 class ChartPrintTest : public BooksFixture, public ::testing::Test {};
 
 TEST_F(ChartPrintTest, PrintShowsTheChartThenTheSegmentList) {
-  ui::MainWindow window;
+  Frame window;
   window.resize(1200, 800);
   window.show();
   const ui::ChartPreviews shown = ui::PrintChartOfAccounts(&window, Services(), Prompts());
