@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
   // 5. Log-on and the first showing.
   try {
     if (!window.LogOnAtStart()) return 0;
-    if (!window.FirstShowing()) return 0;
+    if (!window.FirstShowing() || window.QuitRequested()) return 0;
   } catch (const std::exception& e) {
     app.Report(e.what(), &window);
     return 1;

@@ -91,6 +91,7 @@ int SetActivity(Session& s, const std::vector<std::string>& argv, bool inactive)
         name, args.Help().c_str());
     return 0;
   }
+  s.RequireAccess('D');  // Chart of Accounts
   s.OpenCompany();
   auto& svc = s.Services();
   std::vector<int64_t> handles;

@@ -132,6 +132,7 @@ int Link(Session& s, const std::vector<std::string>& argv) {
         args.Help().c_str());
     return 0;
   }
+  s.RequireAccess('D');  // Chart of Accounts
   const Format format = ParseFormat(args.GetOr("format", "text"));
   s.OpenCompany();
   journal::TAccountLinker linker(s.Services());
@@ -159,6 +160,7 @@ int Unlink(Session& s, const std::vector<std::string>& argv) {
         args.Help().c_str());
     return 0;
   }
+  s.RequireAccess('D');  // Chart of Accounts
   const Format format = ParseFormat(args.GetOr("format", "text"));
   s.OpenCompany();
   UnlinkPrompts prompts(s.GetPrompts(), args.Has("inactivate-used"));
@@ -197,6 +199,7 @@ int CopyLinks(Session& s, const std::vector<std::string>& argv) {
         args.Help().c_str());
     return 0;
   }
+  s.RequireAccess('D');  // Chart of Accounts
   const Format format = ParseFormat(args.GetOr("format", "text"));
   const AccountType type = ParseType(args.Get("type"));
   if (!args.Get("from-fund") || !args.Get("to-fund"))

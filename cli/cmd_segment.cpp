@@ -143,6 +143,7 @@ int SegmentAdd(Session& s, const std::vector<std::string>& argv) {
         args.Help().c_str());
     return 0;
   }
+  s.RequireAccess('D');  // Chart of Accounts
   const Format format = ParseFormat(args.GetOr("format", "text"));
   auto [level, number, parent, dm] = Address(s, args);
   if (level == kSubAccountLevel) {
@@ -169,6 +170,7 @@ int SegmentEdit(Session& s, const std::vector<std::string>& argv) {
                 args.Help().c_str());
     return 0;
   }
+  s.RequireAccess('D');  // Chart of Accounts
   const Format format = ParseFormat(args.GetOr("format", "text"));
   auto [level, number, parent, dm] = Address(s, args);
   dm->Load(chart::SegmentHandle(s.Services(), level, number, parent));
@@ -189,6 +191,7 @@ int SegmentDelete(Session& s, const std::vector<std::string>& argv) {
                 args.Help().c_str());
     return 0;
   }
+  s.RequireAccess('D');  // Chart of Accounts
   auto [level, number, parent, dm] = Address(s, args);
   if (!dm->DeleteSegment(chart::SegmentHandle(s.Services(), level, number, parent)))
     throw Refused();

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 
 #include "shell/main_form.h"
@@ -57,11 +58,14 @@ TEST_F(MainWindowTest, TheOnlyCompanyOpensWithoutADialogAndTheWindowShowsIt) {
   // The frame's commands; the Debug menu only in debug mode.
   for (const char* id :
        {"ChangeCompany1", "CompanyInformation1", "PrinterSetup1", "LogonDifferentUser1",
-        "Security1", "Exit1", "Calculator1", "Cascade1", "ArrangeIcons1", "HelpTopics1", "About1"})
+        "Security1", "Exit1", "Calculator1", "Cascade1", "ArrangeIcons1", "HelpTopics1", "About1",
+        "NewCompany1", "ChartofAccounts1"})
     EXPECT_TRUE(w.CommandAction(id) && w.CommandAction(id)->isVisible()) << id;
   EXPECT_FALSE(w.DebugMenu()->menuAction()->isVisible());
   EXPECT_EQ(TopMenu(w, QStringLiteral("&Transactions")), nullptr);  // no screen of it yet
-  EXPECT_FALSE(w.TasksBar()->isVisible());                          // nor any Tasks entry
+  ASSERT_TRUE(w.TasksBar()->isVisible());
+  ASSERT_EQ(w.TasksBar()->count(), 1);  // the chart of accounts is the only screen so far
+  EXPECT_EQ(w.TasksBar()->item(0)->text(), QStringLiteral("Chart of Accounts"));
 
   // The progress of long runs shows in the status bar.
   w.StatusProgress().Start("Rebuilding", 4);
@@ -82,9 +86,10 @@ TEST_F(MainWindowTest, AUserWithoutLabelMSeesNoCashDisbursementsAndItsTasksEntry
   ASSERT_NE(cd, nullptr);
   EXPECT_FALSE(cd->isVisible());
   EXPECT_FALSE(TopMenu(w, QStringLiteral("&Transactions"))->menuAction()->isVisible());
-  ASSERT_EQ(w.TasksBar()->count(), 1);
-  EXPECT_EQ(w.TasksBar()->item(0)->text(), QStringLiteral("-"));
-  EXPECT_EQ(w.TasksBar()->item(0)->flags(), Qt::NoItemFlags);
+  // Entry 0 is the chart of accounts, entry 1 cash disbursements.
+  ASSERT_EQ(w.TasksBar()->count(), 2);
+  EXPECT_EQ(w.TasksBar()->item(1)->text(), QStringLiteral("-"));
+  EXPECT_EQ(w.TasksBar()->item(1)->flags(), Qt::NoItemFlags);
   EXPECT_TRUE(w.CommandAction("CompanyInformation1")->isVisible());  // bob has '?'
   EXPECT_FALSE(w.CommandAction("Security1")->isVisible());
 
@@ -100,8 +105,8 @@ TEST_F(MainWindowTest, AUserWithoutLabelMSeesNoCashDisbursementsAndItsTasksEntry
   w.LogonDifferentUser();
   EXPECT_EQ(w.UserNameShown(), QStringLiteral("alice"));
   EXPECT_TRUE(cd->isVisible());
-  EXPECT_EQ(w.TasksBar()->item(0)->text(), QStringLiteral("Cash Disbursements"));
-  emit w.TasksBar()->itemClicked(w.TasksBar()->item(0));
+  EXPECT_EQ(w.TasksBar()->item(1)->text(), QStringLiteral("Cash Disbursements"));
+  emit w.TasksBar()->itemClicked(w.TasksBar()->item(1));
   cd->trigger();
   EXPECT_EQ(w.Workspace()->subWindowList().size(), 1);
   EXPECT_EQ(w.ActionPanelText(), QStringLiteral("Mirabook Accounting - Cash Disbursements"));
@@ -171,6 +176,39 @@ TEST_F(MainWindowTest, TheDebugMenuAndItsViewersNeedDebugMode) {
   EXPECT_TRUE(shown.contains(QStringLiteral("01-000-1000 Undeposited Funds")))
       << shown.join(", ").toStdString();
   EXPECT_TRUE(SaveScreenshot(w, "main_window_debug.png"));
+}
+
+}  // namespace
+}  // namespace mb::test
+
+namespace mb::test {
+namespace {
+
+class ChartCommandsTest : public WindowFixture, public ::testing::Test {};
+
+// The chart screen opens inside the main window from its command, once, and its "Print"
+// shows the chart printout and the segment list as previews in the same workspace.
+TEST_F(ChartCommandsTest, ChartOfAccountsOpensInsideTheWindowAndPrints) {
+  ui::MainWindow& w = Start("alice", "alice-pw");
+  w.Invoke("ChartofAccounts1");
+  w.Invoke("ChartofAccounts1");
+  QApplication::processEvents();
+  ASSERT_EQ(w.Workspace()->subWindowList().size(), 1);
+  QWidget* chart = w.Workspace()->subWindowList().front()->widget();
+  EXPECT_EQ(w.ActionPanelText(), QStringLiteral("Mirabook Accounting - Chart of Accounts"));
+  QPushButton* print = nullptr;
+  for (QPushButton* b : chart->findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("Print")) print = b;
+  ASSERT_NE(print, nullptr);
+  ASSERT_TRUE(print->isVisible());
+  print->click();
+  QApplication::processEvents();
+  QStringList titles;
+  for (QMdiSubWindow* sub : w.Workspace()->subWindowList(QMdiArea::CreationOrder))
+    titles << sub->windowTitle();
+  EXPECT_EQ(titles, (QStringList{QStringLiteral("Chart of Accounts"),
+                                 QStringLiteral("Preview - Chart of Accounts"),
+                                 QStringLiteral("Preview - Segment List")}));
 }
 
 }  // namespace

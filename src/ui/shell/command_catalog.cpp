@@ -5,6 +5,11 @@
 
 namespace mb::ui {
 
-void RegisterProgramCommands(CommandRegistry& registry) { RegisterFrameCommands(registry); }
+void RegisterChartCommands(CommandRegistry& registry);
+
+void RegisterProgramCommands(CommandRegistry& registry) {
+  RegisterFrameCommands(registry);
+  RegisterChartCommands(registry);
+}
 
 }  // namespace mb::ui

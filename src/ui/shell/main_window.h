@@ -101,8 +101,11 @@ class MainWindow : public QMainWindow, private shell::MainFrame {
   // Brings the window forward (a second start of the program): restored when minimised,
   // its modal dialog, if any, on top.
   void BringToFront();
-  // Ends the program without questions (the user refused to name a company directory).
+  // Ends the program without questions (the user refused to name a company directory, or
+  // the setup wizard closed).
   void ForceQuit();
+  // ForceQuit was called; the program must not go on to its event loop.
+  bool QuitRequested() const { return forceQuit_; }
   // The dialog that opens the opening balances from Company Information; none yet.
   std::function<void(MainWindow&)> openOpeningBalances;
 
