@@ -21,6 +21,25 @@ Value Field::Get() const {
 
 void Field::Set(const Value& v) { owner_.SetFieldValue(*this, v); }
 
+void Field::SetText(std::string_view text) {
+  if (OnSetText) {
+    OnSetText(*this, text);
+    return;
+  }
+  const bool holdsText = def_.type == FieldType::Text || def_.type == FieldType::Memo;
+  if (!holdsText && Trim(text).empty()) {
+    Set(Value());
+    return;
+  }
+  if (def_.type == FieldType::Date) {
+    const auto d = Date::Parse(Trim(text));
+    if (!d) throw Error(Sprintf("'%s' is not a valid date", std::string(text)));
+    Set(Value(*d));
+    return;
+  }
+  Set(Value(holdsText ? std::string(text) : Trim(text)));
+}
+
 // ---------------------------------------------------------------------------------------
 // Dataset
 
@@ -49,7 +68,12 @@ void Fire(const DatasetHandler& h, Dataset& d) {
 
 Dataset::Dataset(std::string name) : name_(std::move(name)) {}
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset() {
+  // Widgets bound to the dataset may outlive it; they hear this and let go.
+  const auto copy = std::move(observers_);
+  observers_.clear();
+  for (const auto& [id, o] : copy) o(DataChangeEvent{DataChange::Destroyed});
+}
 
 Field* Dataset::FindField(std::string_view name) const {
   for (const auto& f : fields_)
@@ -109,6 +133,7 @@ void Dataset::ClearFields() {
     copy->visible = f->visible;
     copy->OnChange = f->OnChange;
     copy->OnValidate = f->OnValidate;
+    copy->OnSetText = f->OnSetText;
     copy->lookupDataset = f->lookupDataset;
     copy->keyFields = f->keyFields;
     copy->lookupKeyFields = f->lookupKeyFields;

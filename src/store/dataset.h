@@ -53,6 +53,11 @@ class Field {
   // calculated fields for a calculated field).
   void Set(const Value& v);
   void Clear() { Set(Value()); }
+  // Stores text the user typed into an editor bound to the field: through OnSetText when a
+  // data module attached one (the automatic decimal point of amounts), otherwise read as
+  // the field's kind, empty text clearing any field that does not hold text. Throws
+  // mb::Error when the text cannot be read; the field keeps its value then.
+  void SetText(std::string_view text);
 
   bool IsNull() const { return Get().IsEmpty(); }
   int64_t AsInteger() const { return Get().AsInteger(); }
@@ -74,6 +79,8 @@ class Field {
   std::function<void(Field&)> OnChange;
   // Runs before the value is stored; throw to refuse it.
   std::function<void(Field&, const Value& proposed)> OnValidate;
+  // Reads typed text into the field (see SetText); must end in Set.
+  std::function<void(Field&, std::string_view text)> OnSetText;
 
   // Lookup fields: the value is the lookupResultField of the row of lookupDataset whose
   // lookupKeyFields equal this dataset's keyFields.
@@ -108,6 +115,7 @@ enum class DataChange {
   CurrentChanged,  // the cursor moved to row
   StateChanged,    // browse/edit/insert changed
   FieldChanged,    // a field of the current record changed while editing (field = its index)
+  Destroyed,       // the dataset is going away: forget it, touch nothing, no RemoveObserver
 };
 
 struct DataChangeEvent {
