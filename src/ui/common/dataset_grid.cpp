@@ -116,7 +116,7 @@ void DatasetGrid::FollowDataset(int row) {
 
 void DatasetGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
-  if (!model_ || following_ || !current.isValid()) return;
+  if (!model_ || following_ || model_->Following() || !current.isValid()) return;
   if (previous.isValid() && current.row() == previous.row()) return;
   following_ = true;
   const bool moved = model_->MoveToRow(current.row());

@@ -204,6 +204,17 @@ void DatasetModel::RowDataChanged(int row) {
 }
 
 void DatasetModel::Heard(const store::DataChangeEvent& e) {
+  ++following_;
+  try {
+    Pass(e);
+  } catch (...) {
+    --following_;
+    throw;
+  }
+  --following_;
+}
+
+void DatasetModel::Pass(const store::DataChangeEvent& e) {
   if (e.change == DataChange::Destroyed) {
     beginResetModel();
     dataset_ = nullptr;
@@ -237,6 +248,7 @@ void DatasetModel::Heard(const store::DataChangeEvent& e) {
       beginRemoveRows({}, e.row, e.row);
       --rows_;
       endRemoveRows();
+      emit currentRowChanged(CurrentRow());
       break;
     case DataChange::RowChanged:
       SyncEntryRow();

@@ -67,6 +67,9 @@ class DatasetModel : public QAbstractTableModel {
   // Moves the dataset's cursor to a row, posting a pending edit first. Refusals go to
   // onError; returns whether the cursor is on the row.
   bool MoveToRow(int row);
+  // True while the model passes on a change of the dataset: moves the view makes meanwhile
+  // (its current row removed) are not the user's.
+  bool Following() const { return following_ > 0; }
 
   // Told the text of every refusal (a validation error of an edited cell).
   std::function<void(const std::string& message)> onError;
@@ -79,6 +82,7 @@ class DatasetModel : public QAbstractTableModel {
 
  private:
   void Heard(const store::DataChangeEvent& e);
+  void Pass(const store::DataChangeEvent& e);
   void SyncEntryRow();
   void ResetAll();
   void RowDataChanged(int row);
@@ -90,6 +94,7 @@ class DatasetModel : public QAbstractTableModel {
   int observer_ = 0;
   int rows_ = 0;                 // posted rows the view knows of
   bool entryRowShown_ = false;   // the record being appended or inserted is shown last
+  int following_ = 0;
 };
 
 }  // namespace mb::ui

@@ -6,10 +6,12 @@
 namespace mb::ui {
 
 void RegisterChartCommands(CommandRegistry& registry);
+void RegisterToDoCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
   RegisterChartCommands(registry);
+  RegisterToDoCommands(registry);
 }
 
 }  // namespace mb::ui
