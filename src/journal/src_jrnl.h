@@ -288,6 +288,9 @@ class TqxSrcJrnl {
   // Writes a fund-balancing transaction for the stored rows of hTransaction with a new "D"
   // reference. Fund-balancing rows that already exist stay: the caller removes them first.
   void RebuildFundBalancing(int64_t hTransaction);
+  // Deletes the fund-balancing transaction(s) of hTransaction with their memos, inside the
+  // caller's write scope.
+  void RemoveFundBalancing(int64_t hTransaction);
 
   int64_t GetRefValue(std::string_view key);
   void SetRefValue(std::string_view key, int64_t value);
@@ -305,6 +308,7 @@ class TqxSrcJrnl {
   void SetProgress(Progress& progress) { progress_ = &progress; }
   // Today's date as the engine sees it (tests fix it).
   void SetClock(std::function<Date()> today) { today_ = std::move(today); }
+  Date Today() const;
   JournalStore& Store() { return store_; }
   // The date a stored transaction carries (nullopt when it has no rows).
   std::optional<Date> StoredDate(int64_t hTransaction);
@@ -315,7 +319,6 @@ class TqxSrcJrnl {
   struct HandleUndo;
 
   bool SuperAdmin();
-  Date Today() const;
   Bound Resolve(bool forSave) const;
   void LoadAccountMap(bool force);
   bool CheckBalance(const Bound& b, bool& acceptedOutOfBalance);
@@ -327,7 +330,6 @@ class TqxSrcJrnl {
   void PostRow(JournalRow& row, bool isNew, bool fireEvents);
   int64_t WriteFundBalancing(const std::optional<std::string>& reference);
   void RemoveReversingCopy(int64_t h);
-  void RemoveFundBalancing(int64_t h);
   void ShowFundBalanceMessages();
   void FinishNavigation();
   void ClassChanged(TJrnlEnum oldClass, TJrnlEnum newClass);
