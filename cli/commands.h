@@ -6,9 +6,11 @@
 namespace mb::cli {
 
 void RegisterCompanyCommands(CommandTable& table);
+void RegisterJournalCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
+  RegisterJournalCommands(table);
 }
 
 }  // namespace mb::cli
