@@ -195,7 +195,9 @@ std::vector<PostProblem> JournalPoster::Prepare(const PostRequest& r, PreparedPo
 
   if (r.lines.empty()) problem(0, "A transaction needs at least one line.");
   Money debits, credits;
+  bool linesOk = true;
   for (const PostLine& l : r.lines) {
+    const size_t before = problems.size();
     PreparedPosting::Line line;
     const std::string accountText = Trim(l.account);
     if (accountText.empty()) {
@@ -223,8 +225,9 @@ std::vector<PostProblem> JournalPoster::Prepare(const PostRequest& r, PreparedPo
       problem(l.sourceLine, Sprintf("The description '%s' is longer than %d characters.",
                                     line.description, kDescriptionWidth));
     out.lines.push_back(std::move(line));
+    if (problems.size() != before) linesOk = false;
   }
-  if (Trim(r.control).empty() && problems.empty() && debits != credits)
+  if (Trim(r.control).empty() && linesOk && debits != credits)
     problem(0, Sprintf("The journal entry does not balance: debits %s, credits %s.",
                        debits.Format(), credits.Format()));
   return problems;
