@@ -107,42 +107,11 @@ int ImportJournal(Session& s, const std::vector<std::string>& argv) {
   std::ostringstream text;
   text << in.rdbuf();
 
-  journal::JournalFile file = journal::ReadJournalFile(text.str());
-  if (!file.problems.empty()) RefuseWith(s, file.problems);
-  if (file.transactions.empty()) throw Error("The file " + path + " holds no transactions.");
-
   s.OpenCompany();
-  journal::JournalPoster poster(s.Services());
-  std::vector<journal::PreparedPosting> prepared(file.transactions.size());
-  std::vector<PostProblem> problems;
-  for (size_t i = 0; i < file.transactions.size(); ++i)
-    for (auto& p : poster.Prepare(file.transactions[i], prepared[i])) problems.push_back(std::move(p));
-  if (!problems.empty()) RefuseWith(s, problems);
-
-  // One write scope for the file: each transaction's own scope becomes a savepoint, and a
-  // transaction the engine still refuses takes the whole import back with it.
-  NullProgress quiet;
-  poster.Engine().SetProgress(quiet);
-  poster.Engine().SetBatch(true);
-  int64_t rowsBefore = s.Services().CompanyDb().ScalarValue("SELECT count(*) FROM \"qxJournal_V1\"").AsInteger();
-  {
-    store::WriteScope scope(s.Services().CompanyDb());
-    ProgressScope progress(s.GetProgress(), "Importing journal", static_cast<int>(prepared.size()));
-    for (size_t i = 0; i < prepared.size(); ++i) {
-      if (poster.Post(prepared[i]) == 0) {
-        s.GetPrompts().Error(
-            PostProblem{file.transactions[i].sourceLine,
-                        "The transaction was refused; nothing of the file was stored."}
-                .Text());
-        throw Refused();
-      }
-      progress.Step();
-    }
-    scope.Commit();
-  }
-  const int64_t rowsAfter = s.Services().CompanyDb().ScalarValue("SELECT count(*) FROM \"qxJournal_V1\"").AsInteger();
+  const journal::ImportResult r = journal::ImportJournal(s.Services(), text.str(), s.GetProgress());
+  if (!r.problems.empty()) RefuseWith(s, r.problems);
   std::printf("Imported %zu transactions (%lld journal rows with fund balancing).\n",
-              prepared.size(), static_cast<long long>(rowsAfter - rowsBefore));
+              r.transactions, static_cast<long long>(r.rows));
   return 0;
 }
 

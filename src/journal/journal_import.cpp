@@ -169,4 +169,49 @@ JournalFile ReadJournalFile(std::string_view text) {
   return file;
 }
 
+ImportResult ImportJournal(company::CompanyServices& services, std::string_view text,
+                           Progress& progress) {
+  ImportResult result;
+  JournalFile file = ReadJournalFile(text);
+  if (!file.problems.empty()) {
+    result.problems = std::move(file.problems);
+    return result;
+  }
+  if (file.transactions.empty()) {
+    result.problems.push_back({0, "The file holds no transactions."});
+    return result;
+  }
+  JournalPoster poster(services);
+  std::vector<PreparedPosting> prepared(file.transactions.size());
+  for (size_t i = 0; i < file.transactions.size(); ++i)
+    for (auto& p : poster.Prepare(file.transactions[i], prepared[i]))
+      result.problems.push_back(std::move(p));
+  if (!result.problems.empty()) return result;
+
+  store::Database& db = services.CompanyDb();
+  NullProgress quiet;
+  poster.Engine().SetProgress(quiet);
+  poster.Engine().SetBatch(true);
+  const auto countRows = [&] {
+    return db.ScalarValue("SELECT count(*) FROM \"qxJournal_V1\"").AsInteger();
+  };
+  const int64_t before = countRows();
+  store::WriteScope scope(db);
+  {
+    ProgressScope bar(progress, "Importing journal", static_cast<int>(prepared.size()));
+    for (size_t i = 0; i < prepared.size(); ++i) {
+      if (poster.Post(prepared[i]) == 0) {
+        result.problems.push_back({file.transactions[i].sourceLine,
+                                   "The transaction was refused; nothing of the file was stored."});
+        return result;
+      }
+      bar.Step();
+    }
+  }
+  result.rows = countRows() - before;
+  scope.Commit();
+  result.transactions = prepared.size();
+  return result;
+}
+
 }  // namespace mb::journal

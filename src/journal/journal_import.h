@@ -27,4 +27,17 @@ std::vector<CsvRow> ParseCsv(std::string_view text, std::vector<PostProblem>& pr
 
 JournalFile ReadJournalFile(std::string_view text);
 
+struct ImportResult {
+  size_t transactions = 0;
+  int64_t rows = 0;                   // journal rows written, fund balancing included
+  std::vector<PostProblem> problems;  // when not empty, nothing was stored
+};
+
+// Imports a journal file into the open company: reads it, checks every transaction, then
+// posts them all through the posting engine in one write scope (each transaction's own
+// scope a savepoint inside it), so the file lands whole or not at all. Progress counts the
+// transactions posted.
+ImportResult ImportJournal(company::CompanyServices& services, std::string_view text,
+                           Progress& progress);
+
 }  // namespace mb::journal

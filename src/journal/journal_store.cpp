@@ -255,39 +255,43 @@ void JournalStore::DeleteMemo(int64_t keyTransaction) {
   s->Run();
 }
 
+// The counter's stored value, or nullopt when it does not exist yet.
+std::optional<int64_t> JournalStore::CounterValue(std::string_view counter) {
+  Prepared s(db_, "SELECT \"Value\" FROM \"DB_HKEYS\" WHERE \"HKEY\" = ?1 COLLATE NOCASE");
+  s->Bind(1, Value(std::string(counter)));
+  if (!s->Step()) return std::nullopt;
+  return s->ColumnInt(0);
+}
+
+void JournalStore::SetCounter(std::string_view counter, int64_t value, bool exists) {
+  if (exists) {
+    Prepared s(db_, "UPDATE \"DB_HKEYS\" SET \"Value\" = ?2 WHERE \"HKEY\" = ?1 COLLATE NOCASE");
+    s->Bind(1, Value(std::string(counter)));
+    s->Bind(2, Value(value));
+    s->Run();
+  } else {
+    Prepared s(db_, "INSERT INTO \"DB_HKEYS\" (\"HKEY\", \"Value\") VALUES (?1, ?2)");
+    s->Bind(1, Value(std::string(counter)));
+    s->Bind(2, Value(value));
+    s->Run();
+  }
+}
+
 int64_t JournalStore::TakeKeys(std::string_view counter, int64_t start, int64_t count) {
   if (!db_.InTransaction()) throw Error("Handles are taken only inside a write transaction");
   if (count <= 0) return 0;
-  {
-    Prepared s(db_,
-               "UPDATE \"DB_HKEYS\" SET \"Value\" = \"Value\" + ?2 WHERE \"HKEY\" = ?1 COLLATE "
-               "NOCASE RETURNING \"Value\"");
-    s->Bind(1, Value(std::string(counter)));
-    s->Bind(2, Value(count));
-    if (s->Step()) return s->ColumnInt(0) - count + 1;
-  }
-  Prepared s(db_, "INSERT INTO \"DB_HKEYS\" (\"HKEY\", \"Value\") VALUES (?1, ?2)");
-  s->Bind(1, Value(std::string(counter)));
-  s->Bind(2, Value(start + count - 1));
-  s->Run();
-  return start;
+  const auto stored = CounterValue(counter);
+  const int64_t first = stored ? *stored + 1 : start;
+  SetCounter(counter, first + count - 1, stored.has_value());
+  return first;
 }
 
 int64_t JournalStore::TakeAtLeast(std::string_view counter, int64_t given) {
   if (!db_.InTransaction()) throw Error("Handles are taken only inside a write transaction");
-  {
-    Prepared s(db_,
-               "UPDATE \"DB_HKEYS\" SET \"Value\" = CASE WHEN \"Value\" < ?2 THEN ?2 ELSE "
-               "\"Value\" + 1 END WHERE \"HKEY\" = ?1 COLLATE NOCASE RETURNING \"Value\"");
-    s->Bind(1, Value(std::string(counter)));
-    s->Bind(2, Value(given));
-    if (s->Step()) return s->ColumnInt(0);
-  }
-  Prepared s(db_, "INSERT INTO \"DB_HKEYS\" (\"HKEY\", \"Value\") VALUES (?1, ?2)");
-  s->Bind(1, Value(std::string(counter)));
-  s->Bind(2, Value(given));
-  s->Run();
-  return given;
+  const auto stored = CounterValue(counter);
+  const int64_t value = !stored ? given : (*stored < given ? given : *stored + 1);
+  SetCounter(counter, value, stored.has_value());
+  return value;
 }
 
 }  // namespace mb::journal

@@ -89,6 +89,8 @@ class JournalStore {
   int64_t TakeAtLeast(std::string_view counter, int64_t given);
 
  private:
+  std::optional<int64_t> CounterValue(std::string_view counter);
+  void SetCounter(std::string_view counter, int64_t value, bool exists);
   store::Database& db_;
 };
 

@@ -938,9 +938,11 @@ void TqxSrcJrnl::RebuildFundBalancing(int64_t hTransaction) {
 
 std::string TqxSrcJrnl::MakeReference(char letter, Date d) {
   const std::string name = Sprintf("%c%02d%02d", letter, d.Month(), d.Year() % 100);
-  store::WriteScope scope(db_);
+  // Inside a save the number is part of the save's own write scope.
+  std::optional<store::WriteScope> scope;
+  if (!db_.InTransaction()) scope.emplace(db_);
   const int64_t n = store_.TakeAtLeast(name, 1);
-  scope.Commit();
+  if (scope) scope->Commit();
   return Sprintf("%s-%03d", name, n);
 }
 
