@@ -32,6 +32,7 @@ BooksCheckResult CheckBooks(company::CompanyServices& services) {
       if (line != "ok") result.problems.push_back({"integrity", 0, line});
     }
   }
+  if (!db.TableExists("qxJournal_V1")) return result;
   AccountFundMap accounts;
   accounts.Load(db);
   accounts::SegmentLookup segments;
