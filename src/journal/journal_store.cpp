@@ -255,6 +255,14 @@ void JournalStore::DeleteMemo(int64_t keyTransaction) {
   s->Run();
 }
 
+std::array<int64_t, 4> JournalStore::ChartFingerprint() {
+  Prepared s(db_,
+             "SELECT count(*), coalesce(max(\"KAccountNumber\"), 0), coalesce(sum(\"Fund\"), 0), "
+             "coalesce(sum(\"Object Code\"), 0) FROM \"qxCOAInfo_V1\"");
+  if (!s->Step()) return {};
+  return {s->ColumnInt(0), s->ColumnInt(1), s->ColumnInt(2), s->ColumnInt(3)};
+}
+
 // The counter's stored value, or nullopt when it does not exist yet.
 std::optional<int64_t> JournalStore::CounterValue(std::string_view counter) {
   Prepared s(db_, "SELECT \"Value\" FROM \"DB_HKEYS\" WHERE \"HKEY\" = ?1 COLLATE NOCASE");

@@ -8,6 +8,7 @@
 // in increment mode would have handed out.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -81,6 +82,10 @@ class JournalStore {
   // Edits the transaction's row, or inserts one.
   void WriteMemo(int64_t keyTransaction, const std::string& memo);
   void DeleteMemo(int64_t keyTransaction);
+
+  // A value that changes whenever an account is added, removed or moved to another fund or
+  // object code: the count, the highest handle and the sums of Fund and Object Code.
+  std::array<int64_t, 4> ChartFingerprint();
 
   // Counters; the caller's write scope must be open.
   // count consecutive values in increment mode; returns the first.

@@ -283,7 +283,13 @@ TqxSrcJrnl::Bound TqxSrcJrnl::Resolve(bool forSave) const {
 }
 
 void TqxSrcJrnl::LoadAccountMap(bool force) {
-  if (force || !batch_ || accountMap_.Empty()) accountMap_.Load(db_);
+  if (batch_ && !force && !accountMap_.Empty()) return;
+  // Reading the whole chart costs more than the rest of a save; its fingerprint tells
+  // whether the copy still holds.
+  const auto fingerprint = store_.ChartFingerprint();
+  if (!force && !accountMap_.Empty() && fingerprint == chartFingerprint_) return;
+  accountMap_.Load(db_);
+  chartFingerprint_ = fingerprint;
 }
 
 // --- Balance --------------------------------------------------------------------------------
@@ -846,7 +852,7 @@ bool TqxSrcJrnl::DeleteTransaction() {
 bool TqxSrcJrnl::CopyTransaction(int64_t user, int64_t source, int64_t& newHandle,
                                  const std::string& reference, Date date) {
   newHandle = 0;
-  if (accountMap_.Empty() || !batch_) LoadAccountMap(true);
+  LoadAccountMap(false);
   const std::vector<JournalRow> rows = store_.ReadTransaction(source);
   const auto memo = store_.Memo(source);
   const int64_t savedUser = ControlFields.UserId;
@@ -914,7 +920,7 @@ bool TqxSrcJrnl::CopyTransaction(int64_t user, int64_t source, int64_t& newHandl
 }
 
 void TqxSrcJrnl::RebuildFundBalancing(int64_t hTransaction) {
-  if (accountMap_.Empty()) LoadAccountMap(true);
+  LoadAccountMap(false);
   accumulator_.Clear();
   pendingMessages_.clear();
   const Date today = Today();

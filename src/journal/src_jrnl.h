@@ -302,7 +302,8 @@ class TqxSrcJrnl {
   TMemNavSrcJrnlNavigator& Navigator() { return navigator_; }
   TJrnlClass& JrnlClass() { return jrnlClass_; }
   const TReversingMsg& LastReversing() const { return lastReversing_; }
-  // The account map and the SuperAdmin switch are read at the start of every save. A batch
+  // The account map is brought up to date with the chart at the start of every save (read
+  // again when an account was added, removed or moved), the SuperAdmin switch read. A batch
   // of saves inside one write scope, where nobody else can change the chart, reads them once.
   void SetBatch(bool batch);
   void SetProgress(Progress& progress) { progress_ = &progress; }
@@ -352,6 +353,7 @@ class TqxSrcJrnl {
   int64_t startedHandle_ = 0;
   bool useClassToNavigate_ = false;
   bool batch_ = false;
+  std::array<int64_t, 4> chartFingerprint_{};
   std::optional<bool> batchSuperAdmin_;
   std::vector<int64_t> queuedDeletions_;
   std::vector<std::string> pendingMessages_;

@@ -97,6 +97,8 @@ TEST_F(EngineSave, OneSidedJournalEntryAcrossFundsIsBalancedByOneSidedRows) {
 }
 
 TEST_F(EngineSave, ThreeFundEntryGetsOneRowPerUnbalancedFund) {
+  // The engine has seen the chart before the third fund was linked.
+  ASSERT_GT(Save(kJan15, "1", Account("01-100-1010"), {{Account("02-100-6100"), "1.00", ""}}), 0);
   const int64_t f3 = AddSegment(accounts::kFundLevel, 3, "Endowment");
   (void)f3;
   Link(3, 100, 6100);
@@ -108,6 +110,7 @@ TEST_F(EngineSave, ThreeFundEntryGetsOneRowPerUnbalancedFund) {
   ASSERT_GT(h, 0);
   const auto fb = FundBalancing(h);
   ASSERT_EQ(fb.size(), 3u);
+  EXPECT_TRUE(Prompts().Texts().empty()) << Prompts().LastText();
   for (const auto& r : fb)
     EXPECT_TRUE((r.FKey_AccountNumber_Debit == 0) != (r.FKey_AccountNumber_Credit == 0));
   EXPECT_TRUE(journal::CheckBooks(Services()).Clean());
