@@ -1,9 +1,9 @@
 #include "bench/bench_books.h"
 
+#include <map>
 #include "accounts/account_numbers.h"
 #include "accounts/chart_writer.h"
 #include "company/company_creation.h"
-#include <map>
 
 #include "core/format.h"
 
@@ -55,7 +55,9 @@ BenchBooks::BenchBooks(const std::filesystem::path& root)
     depts[d] = AddSegment(db, accounts::kCostCenter1Level, d, Sprintf("Department %d", d), 0);
   for (int64_t c : kObjectCodes)
     codes[c] = AddSegment(db, accounts::kObjectCodeLevel, c, Sprintf("Object %d", c),
-                          c == 1010 ? 1 : c == 2010 ? 3 : 0);
+                          c == 1010   ? 1
+                          : c == 2010 ? 3
+                                      : 0);
   accounts::ChartWriter writer(db, services_->Definitions(), prompts_);
   for (const auto& [f, fh] : funds)
     for (const auto& [d, dh] : depts)
@@ -72,12 +74,14 @@ BenchBooks::BenchBooks(const std::filesystem::path& root)
 BenchBooks::BenchBooks(const std::filesystem::path& root, bool)
     : root_(root), registry_(root / "config") {
   Open();
-  if (!services_->OpenCompanyBySubdirectory("BENCH")) throw Error("No benchmark books in " + root.string());
+  if (!services_->OpenCompanyBySubdirectory("BENCH"))
+    throw Error("No benchmark books in " + root.string());
 }
 
 void BenchBooks::Open() {
   prompts_.SetDefaultAnswer(Answer::No);
-  company::ProgramContext ctx{root_ / "config", root_ / "qxadata", registry_, prompts_, progress_, log_};
+  company::ProgramContext ctx{root_ / "config", root_ / "qxadata", registry_,
+                              prompts_,         progress_,         log_};
   services_ = std::make_unique<company::CompanyServices>(std::move(ctx));
 }
 

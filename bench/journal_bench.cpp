@@ -40,7 +40,8 @@ void BM_SaveCheck(benchmark::State& state) {
   int64_t i = 0;
   for (auto _ : state) {
     journal::PreparedPosting p;
-    if (!poster.Prepare(bench::BenchBooks::Check(i++), p).empty()) state.SkipWithError("bad request");
+    if (!poster.Prepare(bench::BenchBooks::Check(i++), p).empty())
+      state.SkipWithError("bad request");
     const auto start = Clock::now();
     const int64_t h = poster.Post(p);
     const auto end = Clock::now();
@@ -115,8 +116,9 @@ void BM_NavigatorList(benchmark::State& state) {
   if (state.range(0) == 1) {
     const int64_t bank = books.Services()
                              .CompanyDb()
-                             .ScalarValue("SELECT \"KAccountNumber\" FROM \"qxCOAInfo_V1\" WHERE "
-                                          "\"AccountNumber\" = '011001010'")
+                             .ScalarValue(
+                                 "SELECT \"KAccountNumber\" FROM \"qxCOAInfo_V1\" WHERE "
+                                 "\"AccountNumber\" = '011001010'")
                              .AsInteger();
     engine.SetNavigationAccount(bank);
   }

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     while (written < rows) {
       // 7 rows a check: five lines and two fund-balancing rows.
       const int64_t count = std::min<int64_t>(kChunk, (rows - written + 6) / 7);
-      const auto r = journal::ImportJournal(books.Services(), bench::BenchBooks::JournalCsv(next, count), quiet);
+      const auto r = journal::ImportJournal(books.Services(),
+                                            bench::BenchBooks::JournalCsv(next, count), quiet);
       if (!r.problems.empty()) throw Error(r.problems.front().Text());
       written += r.rows;
       next += count;

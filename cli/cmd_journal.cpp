@@ -27,7 +27,8 @@ journal::PostLine ParseLineArg(const std::string& text) {
   journal::PostLine l;
   l.account = text.substr(0, first);
   const auto second = text.find(':', first + 1);
-  l.amount = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  l.amount =
+      text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
   if (second != std::string::npos) l.description = text.substr(second + 1);
   return l;
 }
@@ -52,7 +53,8 @@ int Post(Session& s, const std::vector<std::string>& argv) {
   if (args.HelpAsked()) {
     std::printf(
         "Usage: mirabook-cli post --class CLASS --date DATE [--ref R] [--name NAME] [--memo TEXT]\n"
-        "         [--control ACCOUNT --side debit|credit] [--reversing] --line ACCOUNT:AMOUNT[:DESC]...\n"
+        "         [--control ACCOUNT --side debit|credit] [--reversing] --line "
+        "ACCOUNT:AMOUNT[:DESC]...\n"
         "With --control every line is a row between the control account and the line's account.\n"
         "Without it every line is one-sided: a positive amount debits the account, a negative one\n"
         "credits it, and the lines must balance. Prints the new transaction's handle.\n%s",
@@ -62,7 +64,8 @@ int Post(Session& s, const std::vector<std::string>& argv) {
   if (!args.Get("class")) throw UsageError("--class is required");
   if (!args.Get("date")) throw UsageError("--date is required");
   if (args.All("line").empty()) throw UsageError("at least one --line is required");
-  if (args.Get("control") && !args.Get("side")) throw UsageError("--control needs --side debit|credit");
+  if (args.Get("control") && !args.Get("side"))
+    throw UsageError("--control needs --side debit|credit");
   if (args.Get("side") && !args.Get("control")) throw UsageError("--side needs --control");
 
   journal::PostRequest r;
@@ -210,7 +213,8 @@ int JournalShow(Session& s, const std::vector<std::string>& argv) {
     for (int64_t fb : st.TransactionsByBackLink(copy, journal::kFundBalanceClass))
       transactions.push_back(fb);
   }
-  for (int64_t fb : st.TransactionsByBackLink(h, journal::kFundBalanceClass)) transactions.push_back(fb);
+  for (int64_t fb : st.TransactionsByBackLink(h, journal::kFundBalanceClass))
+    transactions.push_back(fb);
   const auto shown = ShownAccounts(s.Services());
   auto account = [&](int64_t a) -> std::string {
     if (a == 0) return "";
@@ -278,7 +282,8 @@ int JournalRebuild(Session& s, const std::vector<std::string>& argv) {
   }
   s.OpenCompany();
   if (!journal::TestRebuild(s.Services(), args.Positionals().front())) throw Refused();
-  std::printf("Rebuilt the fund balancing of transaction %s.\n", args.Positionals().front().c_str());
+  std::printf("Rebuilt the fund balancing of transaction %s.\n",
+              args.Positionals().front().c_str());
   return 0;
 }
 
@@ -288,7 +293,8 @@ void RegisterJournalCommands(CommandTable& table) {
   table.Add({"post", "", "post one transaction through the posting engine", Post});
   table.Add({"import", "journal", "post every transaction of a journal file", ImportJournal});
   table.Add({"check", "", "verify the books: integrity and fund balance", Check});
-  table.Add({"rebalance-funds", "", "rebuild the fund balancing of every transaction", RebalanceFunds});
+  table.Add(
+      {"rebalance-funds", "", "rebuild the fund balancing of every transaction", RebalanceFunds});
   table.Add({"journal", "show", "list the rows of a transaction", JournalShow});
   table.Add({"journal", "class", "translate journal classes", JournalClass});
   table.Add({"journal", "rebuild-fund-balancing", "rebuild one transaction's fund balancing",

@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
     StderrPrompts prompts;
     BarProgress progress;
     NullLog log;
-    company::ProgramContext ctx{configDir, ResolveDataRoot(dataRoot, configDir), registry, prompts,
-                                progress, log};
+    company::ProgramContext ctx{
+        configDir, ResolveDataRoot(dataRoot, configDir), registry, prompts, progress, log};
     company::CompanyServices services(std::move(ctx));
     const auto companies = services.ListCompanies();
     std::string sub;

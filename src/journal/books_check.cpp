@@ -83,8 +83,8 @@ BooksCheckResult CheckBooks(company::CompanyServices& services) {
       result.problems.push_back(
           {"unknown account", g.owner, Sprintf("account %d is not in the chart of accounts", a)});
     if (!RowsBalance(g.rows)) {
-      result.problems.push_back({"does not balance", g.owner,
-                                 "its debits and credits differ (saved out of balance)"});
+      result.problems.push_back(
+          {"does not balance", g.owner, "its debits and credits differ (saved out of balance)"});
       return;
     }
     std::string outOfBalance;

@@ -9,11 +9,23 @@ namespace mb::journal {
 
 namespace {
 
-enum Column { kTxn, kDate, kClass, kReference, kName, kMemo, kControl, kSide, kAccount, kAmount,
-              kDescription, kColumnCount };
+enum Column {
+  kTxn,
+  kDate,
+  kClass,
+  kReference,
+  kName,
+  kMemo,
+  kControl,
+  kSide,
+  kAccount,
+  kAmount,
+  kDescription,
+  kColumnCount
+};
 constexpr std::array<std::string_view, kColumnCount> kColumnNames{
-    "txn", "date", "class", "reference", "name", "memo", "control", "side", "account", "amount",
-    "description"};
+    "txn",     "date", "class",   "reference", "name",       "memo",
+    "control", "side", "account", "amount",    "description"};
 
 bool Blank(const CsvRow& r) {
   for (const auto& f : r.fields)
@@ -114,8 +126,9 @@ JournalFile ReadJournalFile(std::string_view text) {
   }
   for (int c = 0; c < kColumnCount; ++c)
     if (index[static_cast<size_t>(c)] < 0)
-      file.problems.push_back({header.line, Sprintf("The column '%s' is missing.",
-                                                    std::string(kColumnNames[static_cast<size_t>(c)]))});
+      file.problems.push_back(
+          {header.line, Sprintf("The column '%s' is missing.",
+                                std::string(kColumnNames[static_cast<size_t>(c)]))});
   if (!file.problems.empty()) return file;
 
   std::map<std::string, size_t> byTxn;
@@ -126,7 +139,9 @@ JournalFile ReadJournalFile(std::string_view text) {
                                                r.fields.size(), header.fields.size())});
       continue;
     }
-    auto get = [&](Column c) { return r.fields[static_cast<size_t>(index[static_cast<size_t>(c)])]; };
+    auto get = [&](Column c) {
+      return r.fields[static_cast<size_t>(index[static_cast<size_t>(c)])];
+    };
     const std::string txn = Trim(get(kTxn));
     if (txn.empty()) {
       file.problems.push_back({r.line, "The txn of the row is missing."});
@@ -147,8 +162,8 @@ JournalFile ReadJournalFile(std::string_view text) {
     } else {
       const PostRequest& t = file.transactions[it->second];
       const std::pair<Column, const std::string*> same[] = {
-          {kDate, &t.date},   {kClass, &t.journalClass}, {kReference, &t.reference},
-          {kName, &t.name},   {kMemo, &t.memo},          {kControl, &t.control},
+          {kDate, &t.date}, {kClass, &t.journalClass}, {kReference, &t.reference},
+          {kName, &t.name}, {kMemo, &t.memo},          {kControl, &t.control},
           {kSide, &t.side}};
       for (const auto& [c, first] : same) {
         const std::string here = get(c);

@@ -92,7 +92,8 @@ JournalRow ReadJournalRow(Statement& s) {
 JournalStore::JournalStore(store::Database& db) : db_(db) {}
 
 void JournalStore::EnsureTables() {
-  for (std::string_view t : {schema::kJournal, schema::kTransInfo, schema::kRefStore, schema::kHKeys})
+  for (std::string_view t :
+       {schema::kJournal, schema::kTransInfo, schema::kRefStore, schema::kHKeys})
     if (!db_.TableExists(t)) schema::CreateTableIfNeeded(&db_, t);
 }
 

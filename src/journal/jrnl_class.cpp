@@ -64,7 +64,8 @@ int64_t JrnlRangeEnd(TJrnlEnum c) { return JrnlFamilyOf(c).family * 100000 + 900
 
 JrnlClassInfo DescribeJrnlClass(TJrnlEnum c) {
   const auto& e = EntryOf(c);
-  return {e.member,         std::string(e.memberName), e.number, std::string(e.shortName),
+  return {e.member,          std::string(e.memberName),
+          e.number,          std::string(e.shortName),
           JrnlRangeStart(c), JrnlRangeEnd(c)};
 }
 

@@ -24,9 +24,12 @@ constexpr std::string_view kCreditSql =
 
 std::string_view TSrcJrnlNavigatorDataSource::StatementOf(int mode) {
   switch (mode) {
-    case kAccountAsDebit: return kDebitSql;
-    case kAccountAsCredit: return kCreditSql;
-    default: return kAllOfRangeSql;
+    case kAccountAsDebit:
+      return kDebitSql;
+    case kAccountAsCredit:
+      return kCreditSql;
+    default:
+      return kAllOfRangeSql;
   }
 }
 

@@ -152,7 +152,8 @@ std::vector<PostProblem> JournalPoster::Prepare(const PostRequest& r, PreparedPo
       case TqxSrcJrnl::DateCheck::TooFarAhead:
         problem(0, std::string(src_jrnl_text::kTooFarAhead));
         break;
-      case TqxSrcJrnl::DateCheck::InWindow: break;
+      case TqxSrcJrnl::DateCheck::InWindow:
+        break;
     }
   }
 
@@ -186,8 +187,9 @@ std::vector<PostProblem> JournalPoster::Prepare(const PostRequest& r, PreparedPo
     } else if (side == "credit") {
       out.side = TisDBCR::isCredit;
     } else {
-      problem(0, side.empty() ? std::string("The side of the control account (debit or credit) is missing.")
-                              : Sprintf("'%s' is not a side (use debit or credit).", Trim(r.side)));
+      problem(0, side.empty()
+                     ? std::string("The side of the control account (debit or credit) is missing.")
+                     : Sprintf("'%s' is not a side (use debit or credit).", Trim(r.side)));
     }
   } else if (!side.empty()) {
     problem(0, "A side is given without a control account.");

@@ -34,13 +34,13 @@ struct PostRequest {
   std::string journalClass;  // member name, short name or number
   std::string date;
   std::string reference;
-  std::string name;     // name or number of a name; empty for none
+  std::string name;  // name or number of a name; empty for none
   std::string memo;
   std::string control;  // control account; empty for a journal entry of one-sided lines
   std::string side;     // "debit" or "credit" with a control account
   bool reversing = false;
   std::vector<PostLine> lines;
-  int sourceLine = 0;   // the transaction's first line in a file
+  int sourceLine = 0;  // the transaction's first line in a file
 };
 
 // A request checked and resolved against the books.

@@ -20,10 +20,10 @@
 namespace mb::journal {
 
 struct RebalanceResult {
-  int64_t transactions = 0;      // transactions looked at
-  int64_t rebuilt = 0;           // whose fund balancing was written anew
-  int64_t removed = 0;           // whose fund balancing was removed, none being due
-  int64_t orphansRemoved = 0;    // fund-balancing transactions pointing at nothing
+  int64_t transactions = 0;           // transactions looked at
+  int64_t rebuilt = 0;                // whose fund balancing was written anew
+  int64_t removed = 0;                // whose fund balancing was removed, none being due
+  int64_t orphansRemoved = 0;         // fund-balancing transactions pointing at nothing
   std::vector<std::string> messages;  // accounts that could not be balanced
 };
 

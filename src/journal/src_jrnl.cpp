@@ -145,7 +145,8 @@ bool TqxSrcJrnl::AllowAddNew() const { return navigator_.AllowAddNew(); }
 void TqxSrcJrnl::SetAllowAddNew(bool allow) { navigator_.SetAllowAddNew(allow); }
 
 int TqxSrcJrnl::NavigationMode() const {
-  if (useClassToNavigate_ || navigator_.Account() < 0) return TSrcJrnlNavigatorDataSource::kAllOfRange;
+  if (useClassToNavigate_ || navigator_.Account() < 0)
+    return TSrcJrnlNavigatorDataSource::kAllOfRange;
   return ControlFields.AccountNumberType == TisDBCR::isDebit
              ? TSrcJrnlNavigatorDataSource::kAccountAsDebit
              : TSrcJrnlNavigatorDataSource::kAccountAsCredit;
@@ -175,8 +176,8 @@ void TqxSrcJrnl::SetBatch(bool batch) {
 
 bool TqxSrcJrnl::SuperAdmin() {
   if (batch_ && batchSuperAdmin_) return *batchSuperAdmin_;
-  const bool on =
-      services_.Context().registry.ReadBool(reg::kAccountingKey, "DebugOptions", "SuperAdmin", false);
+  const bool on = services_.Context().registry.ReadBool(reg::kAccountingKey, "DebugOptions",
+                                                        "SuperAdmin", false);
   if (batch_) batchSuperAdmin_ = on;
   return on;
 }
@@ -232,15 +233,16 @@ TqxSrcJrnl::Bound TqxSrcJrnl::Resolve(bool forSave) const {
   if (!b.lines) Programming("SrcJrnl.DataSets.Detail has not been set");
   if (!b.header->Active()) b.header->Open();
   if (forSave && !b.lines->Active())
-    throw TSrcJrnlException(Sprintf("Cannot save transaction: DataSet %s is closed", b.lines->Name()),
-                            src_jrnl_error::kDetailClosed);
+    throw TSrcJrnlException(
+        Sprintf("Cannot save transaction: DataSet %s is closed", b.lines->Name()),
+        src_jrnl_error::kDetailClosed);
   if (!b.lines->Active()) b.lines->Open();
 
   auto control = [&](const std::string& name, const char* designName, bool required) -> FieldRef {
     if (name.empty()) {
       if (required)
-        Programming(Sprintf("A required field %s, has not been set in SrcJrnl.ControlFields",
-                            designName));
+        Programming(
+            Sprintf("A required field %s, has not been set in SrcJrnl.ControlFields", designName));
       return {};
     }
     if (Field* f = b.header->FindField(name)) return {f, false};
@@ -250,8 +252,8 @@ TqxSrcJrnl::Bound TqxSrcJrnl::Resolve(bool forSave) const {
   auto detail = [&](const std::string& name, const char* designName, bool required) -> Field* {
     if (name.empty()) {
       if (required)
-        Programming(Sprintf("A required field %s, has not been set in SrcJrnl.DetailFields",
-                            designName));
+        Programming(
+            Sprintf("A required field %s, has not been set in SrcJrnl.DetailFields", designName));
       return nullptr;
     }
     if (Field* f = b.lines->FindField(name)) return f;
@@ -348,7 +350,9 @@ bool TqxSrcJrnl::SaveTransaction() {
   if (ControlFields.AccountNumber.empty() || DetailFields.AccountNumber.empty() ||
       DetailFields.Amount.empty() || LinkingFields.hThisEntry.empty() ||
       LinkingFields.hThisTransaction.empty())
-    Programming("You must have debit, credit, detail amount, ThisEntry and ThisTransaction field assigned!");
+    Programming(
+        "You must have debit, credit, detail amount, ThisEntry and ThisTransaction field "
+        "assigned!");
   const Bound b = Resolve(true);
 
   LoadAccountMap(false);
@@ -558,8 +562,8 @@ int64_t TqxSrcJrnl::WriteFundBalancing(const std::optional<std::string>& referen
   std::vector<JournalRow> rows = accumulator_.Rows();
   for (auto& m : accumulator_.TakeMessages()) pendingMessages_.push_back(std::move(m));
   if (rows.empty()) return 0;
-  const int64_t h = store_.TakeKeys(store::counters::kTransaction,
-                                    store::counters::kTransactionStart, 1);
+  const int64_t h =
+      store_.TakeKeys(store::counters::kTransaction, store::counters::kTransactionStart, 1);
   int64_t key = store_.TakeKeys(store::counters::kJournalRow, store::counters::kJournalRowStart,
                                 static_cast<int64_t>(rows.size()));
   const std::string ref = reference ? *reference : MakeReference('D', accumulator_.FirstDate());
@@ -579,7 +583,8 @@ int64_t TqxSrcJrnl::WriteTransaction(const Bound& b, int64_t h, bool acceptedOut
   std::optional<std::string> fbReference, reversingFbReference;
   if (h != 0) {
     for (int64_t copy : store_.TransactionsByBackLink(h, kReversingClass))
-      if (!reversingFbReference) reversingFbReference = store_.ReferenceByBackLink(copy, kFundBalanceClass);
+      if (!reversingFbReference)
+        reversingFbReference = store_.ReferenceByBackLink(copy, kFundBalanceClass);
     RemoveReversingCopy(h);
     fbReference = store_.ReferenceByBackLink(h, kFundBalanceClass);
     RemoveFundBalancing(h);
@@ -640,8 +645,8 @@ int64_t TqxSrcJrnl::WriteTransaction(const Bound& b, int64_t h, bool acceptedOut
     // The copy takes back every line on the first day of the next month. The datasets keep
     // the entry's own handles, so saving them again rewrites the entry and replaces the copy.
     const Date reversingDate = date.StartOfMonth().AddMonths(1);
-    const int64_t rh = store_.TakeKeys(store::counters::kTransaction,
-                                       store::counters::kTransactionStart, 1);
+    const int64_t rh =
+        store_.TakeKeys(store::counters::kTransaction, store::counters::kTransactionStart, 1);
     startedHandle_ = rh;
     const std::string reversingRef = MakeReference('V', reversingDate);
     accumulator_.Clear();
@@ -707,8 +712,10 @@ void TqxSrcJrnl::LoadTransaction(int64_t hTransaction) {
     Money total;
     for (const JournalRow& row : rows) {
       const bool controlIsDebit = ControlFields.AccountNumberType == TisDBCR::isDebit;
-      const int64_t control = controlIsDebit ? row.FKey_AccountNumber_Debit : row.FKey_AccountNumber_Credit;
-      const int64_t account = controlIsDebit ? row.FKey_AccountNumber_Credit : row.FKey_AccountNumber_Debit;
+      const int64_t control =
+          controlIsDebit ? row.FKey_AccountNumber_Debit : row.FKey_AccountNumber_Credit;
+      const int64_t account =
+          controlIsDebit ? row.FKey_AccountNumber_Credit : row.FKey_AccountNumber_Debit;
       setHeader(b.controlAccount, Value(control));
       setHeader(b.name, Value(row.Fkey_Name));
       setHeader(b.date, row.DateOfTransaction.IsEmpty() ? Value() : Value(row.DateOfTransaction));
@@ -740,7 +747,8 @@ void TqxSrcJrnl::LoadTransaction(int64_t hTransaction) {
     }
     header.First();
     if (!b.amount.inLines) SetAndPost(header, *b.amount.field, Value(total));
-    if (!rows.empty()) ControlFields.SetJournalClass(JrnlClassOfNumber(rows.back().Hkey_JournalClass));
+    if (!rows.empty())
+      ControlFields.SetJournalClass(JrnlClassOfNumber(rows.back().Hkey_JournalClass));
     if (b.memo && !b.memo.inLines) {
       const auto memo = store_.Memo(hTransaction);
       SetAndPost(header, *b.memo.field, Value(memo.value_or(std::string())));
@@ -823,7 +831,8 @@ bool TqxSrcJrnl::DeleteTransaction() {
   const TransactionLinks links = store_.LinksOf(h);
   if (!superAdmin && links.Any()) {
     bool deleteAnyway = false;
-    if (OnDeleteFail) OnDeleteFail(deleteAnyway, h, links.back, links.forward, TFailureType::ftLinked);
+    if (OnDeleteFail)
+      OnDeleteFail(deleteAnyway, h, links.back, links.forward, TFailureType::ftLinked);
     if (!deleteAnyway) return false;
   }
   try {

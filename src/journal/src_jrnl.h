@@ -147,9 +147,9 @@ class TqxSrcJrnl {
   using TOutOfBalanceEvent = std::function<void(TOutOfBalanceMsg& msg)>;
   using TSaveFailEvent =
       std::function<void(bool& cont, int64_t transaction, int64_t backLink, int64_t forwardLink)>;
-  using TDeleteFailEvent = std::function<void(bool& deleteAnyway, int64_t transaction,
-                                              int64_t backLink, int64_t forwardLink,
-                                              TFailureType failureType)>;
+  using TDeleteFailEvent =
+      std::function<void(bool& deleteAnyway, int64_t transaction, int64_t backLink,
+                         int64_t forwardLink, TFailureType failureType)>;
   using TLinkbackDetectEvent =
       std::function<void(int64_t transaction, int64_t backLink, int64_t forwardLink)>;
   using TJournalClassEvent = std::function<void(const TJournalEvent& e)>;
@@ -324,8 +324,8 @@ class TqxSrcJrnl {
   void LoadAccountMap(bool force);
   bool CheckBalance(const Bound& b, bool& acceptedOutOfBalance);
   bool HeaderChanged(const Bound& b) const;
-  int64_t WriteTransaction(const Bound& b, int64_t h, bool acceptedOutOfBalance,
-                           HandleUndo& undo, bool& cancelled);
+  int64_t WriteTransaction(const Bound& b, int64_t h, bool acceptedOutOfBalance, HandleUndo& undo,
+                           bool& cancelled);
   JournalRow BuildRow(const Bound& b, int64_t h, bool reversing, const std::string& reference,
                       Date reversingDate, int64_t reversedTransaction);
   void PostRow(JournalRow& row, bool isNew, bool fireEvents);

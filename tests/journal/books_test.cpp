@@ -20,15 +20,19 @@ class WholeBooks : public ::testing::Test, public EngineFixture {
     return out;
   }
   int64_t FbTransactions() {
-    return Count("SELECT count(DISTINCT \"Key_Transaction\") FROM \"qxJournal_V1\" WHERE "
-                 "\"Hkey_JournalClass\" = 991000");
+    return Count(
+        "SELECT count(DISTINCT \"Key_Transaction\") FROM \"qxJournal_V1\" WHERE "
+        "\"Hkey_JournalClass\" = 991000");
   }
 };
 
 TEST_F(WholeBooks, CheckFindsWhatBreaksFundBalance) {
-  const int64_t a = Save(kJan15, "A", Account("01-100-1010"), {{Account("02-100-6100"), "40.00", ""}});
-  const int64_t b = Save(kJan15, "B", Account("01-100-1010"), {{Account("02-200-6010"), "10.00", ""}});
-  const int64_t c = Save(kJan15, "C", Account("01-100-1010"), {{Account("01-100-6010"), "10.00", ""}});
+  const int64_t a =
+      Save(kJan15, "A", Account("01-100-1010"), {{Account("02-100-6100"), "40.00", ""}});
+  const int64_t b =
+      Save(kJan15, "B", Account("01-100-1010"), {{Account("02-200-6010"), "10.00", ""}});
+  const int64_t c =
+      Save(kJan15, "C", Account("01-100-1010"), {{Account("01-100-6010"), "10.00", ""}});
   ASSERT_TRUE(journal::CheckBooks(Services()).Clean());
   const auto fbA = FundBalancing(a);
   const auto fbB = FundBalancing(b);
@@ -51,12 +55,13 @@ TEST_F(WholeBooks, CheckFindsWhatBreaksFundBalance) {
   EXPECT_EQ(r.transactions, 2);
   std::vector<std::pair<std::string, int64_t>> found;
   for (const auto& p : r.problems) found.emplace_back(p.kind, p.transaction);
-  EXPECT_EQ(found, (std::vector<std::pair<std::string, int64_t>>{
-                       {"missing fund balancing", a},
-                       {"duplicate fund balancing", b},
-                       {"fund out of balance", b},
-                       {"orphan fund balancing", 959999998}}));
-  EXPECT_NE(r.problems[0].detail.find("fund 1 by -40.00, fund 2 by 40.00"), std::string::npos) << r.problems[0].detail;
+  EXPECT_EQ(found,
+            (std::vector<std::pair<std::string, int64_t>>{{"missing fund balancing", a},
+                                                          {"duplicate fund balancing", b},
+                                                          {"fund out of balance", b},
+                                                          {"orphan fund balancing", 959999998}}));
+  EXPECT_NE(r.problems[0].detail.find("fund 1 by -40.00, fund 2 by 40.00"), std::string::npos)
+      << r.problems[0].detail;
 
   // Rebalancing puts it right, keeps b's reference, and a second run changes nothing.
   const auto result = journal::RebalanceFunds(engine_, engine_.Services().Context().progress);
@@ -66,22 +71,26 @@ TEST_F(WholeBooks, CheckFindsWhatBreaksFundBalance) {
   EXPECT_TRUE(journal::CheckBooks(Services()).Clean());
   EXPECT_EQ(FundBalancing(b)[0].Reference, fbB[0].Reference);
   EXPECT_EQ(FundBalancing(a)[0].Reference, "D0126-003");
-  const auto snapshot = Count("SELECT sum(\"Pkey_Journal\" + \"Key_Transaction\") FROM \"qxJournal_V1\"");
+  const auto snapshot =
+      Count("SELECT sum(\"Pkey_Journal\" + \"Key_Transaction\") FROM \"qxJournal_V1\"");
   const auto again = journal::RebalanceFunds(engine_, engine_.Services().Context().progress);
   EXPECT_EQ(again.rebuilt + again.removed + again.orphansRemoved, 0);
-  EXPECT_EQ(Count("SELECT sum(\"Pkey_Journal\" + \"Key_Transaction\") FROM \"qxJournal_V1\""), snapshot);
+  EXPECT_EQ(Count("SELECT sum(\"Pkey_Journal\" + \"Key_Transaction\") FROM \"qxJournal_V1\""),
+            snapshot);
   EXPECT_EQ(FbTransactions(), 2);
 }
 
 TEST_F(WholeBooks, CheckReportsEntriesSavedOutOfBalanceAndStrayReversingCopies) {
   SetShape(Shape::JournalEntry);
   engine_.OnOutOfBalanceTest = nullptr;  // the header total of the entry is taken as it is
-  const int64_t h = Save(kJan15, "J", 0, {{Account("01-100-6100"), "50.00", ""},
-                                          {Account("01-100-5010"), "50.00", ""}});
+  const int64_t h =
+      Save(kJan15, "J", 0,
+           {{Account("01-100-6100"), "50.00", ""}, {Account("01-100-5010"), "50.00", ""}});
   ASSERT_GT(h, 0);
   engine_.ReversingEntry = true;
-  const int64_t r = Save(kJan15, "R", 0, {{Account("01-100-6100"), "5.00", ""},
-                                          {Account("01-100-5010"), "-5.00", ""}});
+  const int64_t r =
+      Save(kJan15, "R", 0,
+           {{Account("01-100-6100"), "5.00", ""}, {Account("01-100-5010"), "-5.00", ""}});
   Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h", {{"h", Value(r)}});
   EXPECT_EQ(Kinds(), (std::vector<std::string>{"does not balance", "orphan reversing copy"}));
   // Rebalancing gives no fund balancing to an entry that does not balance.
@@ -90,10 +99,12 @@ TEST_F(WholeBooks, CheckReportsEntriesSavedOutOfBalanceAndStrayReversingCopies) 
 }
 
 TEST_F(WholeBooks, RebalanceRemovesFundBalancingThatIsNoLongerDue) {
-  const int64_t h = Save(kJan15, "A", Account("01-100-1010"), {{Account("02-100-6100"), "40.00", ""}});
-  Books().Execute("UPDATE \"qxJournal_V1\" SET \"FKey_AccountNumber_Debit\" = :a WHERE "
-                  "\"Key_Transaction\" = :h",
-                  {{"a", Value(Account("01-100-6100"))}, {"h", Value(h)}});
+  const int64_t h =
+      Save(kJan15, "A", Account("01-100-1010"), {{Account("02-100-6100"), "40.00", ""}});
+  Books().Execute(
+      "UPDATE \"qxJournal_V1\" SET \"FKey_AccountNumber_Debit\" = :a WHERE "
+      "\"Key_Transaction\" = :h",
+      {{"a", Value(Account("01-100-6100"))}, {"h", Value(h)}});
   EXPECT_EQ(Kinds(), std::vector<std::string>{"fund out of balance"});
   const auto result = journal::RebalanceFunds(engine_, engine_.Services().Context().progress);
   EXPECT_EQ(result.removed, 1);
@@ -108,8 +119,17 @@ TEST_F(WholeBooks, PosterNamesEveryProblemOfARequest) {
     journal::PostRequest request;
     std::vector<std::string> problems;
   } cases[] = {
-      {{"jeCDCHECK", "01/15/2026", "1", "", "", "01-100-1010", "credit", false,
-        {{"01-100-9999", "10.00", "", 3}, {"01-100-6100", "ten", "", 4}, {"01-100-6100", "0", "", 5}},
+      {{"jeCDCHECK",
+        "01/15/2026",
+        "1",
+        "",
+        "",
+        "01-100-1010",
+        "credit",
+        false,
+        {{"01-100-9999", "10.00", "", 3},
+         {"01-100-6100", "ten", "", 4},
+         {"01-100-6100", "0", "", 5}},
         2},
        {"line 3: '01-100-9999' is not an account of the chart of accounts.",
         "line 4: 'ten' is not an amount.",
@@ -119,12 +139,28 @@ TEST_F(WholeBooks, PosterNamesEveryProblemOfARequest) {
         "line 7: '02/30/2026' is not a date (use mm/dd/yyyy or YYYY-MM-DD).",
         "line 7: The reference '1234567890123456' is longer than 15 characters.",
         "line 7: There is no name 'Nobody'.", "line 7: A transaction needs at least one line."}},
-      {{"GJ", "2025-12-31", "", "", "", "", "", false,
-        {{"01-100-6100", "10", "", 0}, {"01-100-5010", "-9", "", 0}}, 0},
+      {{"GJ",
+        "2025-12-31",
+        "",
+        "",
+        "",
+        "",
+        "",
+        false,
+        {{"01-100-6100", "10", "", 0}, {"01-100-5010", "-9", "", 0}},
+        0},
        {"You cannot delete, modify or add transactions prior to the books closing date.",
         "The journal entry does not balance: debits 10.00, credits 9.00."}},
-      {{"991000", "2028-01-01", "", "", "", "01-100-1010", "sideways", false,
-        {{"011006100", "10", "", 0}}, 0},
+      {{"991000",
+        "2028-01-01",
+        "",
+        "",
+        "",
+        "01-100-1010",
+        "sideways",
+        false,
+        {{"011006100", "10", "", 0}},
+        0},
        {"Class jeFUNDBALANCE is written by the posting engine itself.",
         "You cannot delete, modify or add transactions more than two years in the future.",
         "'sideways' is not a side (use debit or credit)."}},
@@ -138,8 +174,11 @@ TEST_F(WholeBooks, PosterNamesEveryProblemOfARequest) {
   EXPECT_EQ(JournalRows(), 0);
 
   // Shown and stored account numbers both work.
-  journal::PostRequest ok{"CD", "2026-01-15", "1", "", "memo", "01-100-1010", "credit", false,
-                          {{"011006100", "10", "", 0}, {"02-100-6100", "5.50", "x", 0}}, 0};
+  journal::PostRequest ok{
+      "CD",     "2026-01-15", "1",
+      "",       "memo",       "01-100-1010",
+      "credit", false,        {{"011006100", "10", "", 0}, {"02-100-6100", "5.50", "x", 0}},
+      0};
   journal::PreparedPosting p;
   ASSERT_TRUE(poster.Prepare(ok, p).empty());
   const int64_t h = poster.Post(p);
@@ -151,7 +190,8 @@ TEST_F(WholeBooks, PosterNamesEveryProblemOfARequest) {
 TEST(JournalFile, RowsMakeTransactionsAndBadRowsAreNamedByLine) {
   const std::string good =
       "txn,date,class,reference,name,memo,control,side,account,amount,description\r\n"
-      "1,2026-01-15,CD,1001,,\"Rent, January\",01-100-1010,credit,01-100-6100,60.00,\"Office \"\"A\"\"\"\n"
+      "1,2026-01-15,CD,1001,,\"Rent, January\",01-100-1010,credit,01-100-6100,60.00,\"Office "
+      "\"\"A\"\"\"\n"
       "\n"
       "2,2026-01-16,GJ,J1,,,,,01-100-6100,5.00,\"two\nlines\"\n"
       "1,,,,,,,,02-100-6100,40.00,\n"

@@ -1,7 +1,7 @@
 // The journal commands of mirabook-cli and the RebalanceFunds program, run as separate
 // processes on a fixture's books, and the books surviving killed and concurrent writers.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,13 +34,14 @@ class JournalCli : public ::testing::Test, public BooksFixture {
 };
 
 TEST_F(JournalCli, PostPrintsTheHandleAndCheckFindsTheBooksBalanced) {
-  CliResult r = cli_.Run({"post", "--class", "jeCDCHECK", "--date", "01/15/2026", "--ref", "1001",
-                          "--memo", "January rent", "--control", "01-100-1010", "--side", "credit",
-                          "--line", "01-100-6100:60.00:Rent: main office", "--line", "021006100:40"});
+  CliResult r =
+      cli_.Run({"post", "--class", "jeCDCHECK", "--date", "01/15/2026", "--ref", "1001", "--memo",
+                "January rent", "--control", "01-100-1010", "--side", "credit", "--line",
+                "01-100-6100:60.00:Rent: main office", "--line", "021006100:40"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "950000000\n");
-  r = cli_.Run({"post", "--class", "GJ", "--date", "2026-03-20", "--ref", "J0326-001", "--reversing",
-                "--line", "01-100-6100:80", "--line", "02-100-2010:-80"});
+  r = cli_.Run({"post", "--class", "GJ", "--date", "2026-03-20", "--ref", "J0326-001",
+                "--reversing", "--line", "01-100-6100:80", "--line", "02-100-2010:-80"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "950000002\n");
 
@@ -64,19 +65,27 @@ TEST_F(JournalCli, MalformedPostsAreRefusedAndStoreNothing) {
     int exitCode;
     std::string message;
   } cases[] = {
-      {{"--line", "01-100-6199:10"}, 1, "'01-100-6199' is not an account of the chart of accounts."},
+      {{"--line", "01-100-6199:10"},
+       1,
+       "'01-100-6199' is not an account of the chart of accounts."},
       {{"--line", "01-100-6100:12.3.4"}, 1, "'12.3.4' is not an amount."},
       {{"--line", "01-100-6100"}, 2, "--line '01-100-6100' must be ACCOUNT:AMOUNT[:DESCRIPTION]"},
-      {{"--date", "2026-02-30", "--line", "01-100-6100:10"}, 1,
+      {{"--date", "2026-02-30", "--line", "01-100-6100:10"},
+       1,
        "'2026-02-30' is not a date (use mm/dd/yyyy or YYYY-MM-DD)."},
-      {{"--date", "12/31/2025", "--line", "01-100-6100:10"}, 1,
+      {{"--date", "12/31/2025", "--line", "01-100-6100:10"},
+       1,
        "You cannot delete, modify or add transactions prior to the books closing date."},
-      {{"--date", "01/01/2028", "--line", "01-100-6100:10"}, 1,
+      {{"--date", "01/01/2028", "--line", "01-100-6100:10"},
+       1,
        "You cannot delete, modify or add transactions more than two years in the future."},
-      {{"--line", "01-100-6100:10", "--line", "01-100-5010:-9.99"}, 1,
+      {{"--line", "01-100-6100:10", "--line", "01-100-5010:-9.99"},
+       1,
        "The journal entry does not balance: debits 10.00, credits 9.99."},
       {{"--line", "01-100-6100:0"}, 1, "You cannot post a zero amount in this register."},
-      {{"--control", "01-100-1010", "--line", "01-100-6100:10"}, 2, "--control needs --side debit|credit"},
+      {{"--control", "01-100-1010", "--line", "01-100-6100:10"},
+       2,
+       "--control needs --side debit|credit"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{"post", "--class", "901000"};
@@ -93,7 +102,8 @@ TEST_F(JournalCli, MalformedPostsAreRefusedAndStoreNothing) {
 }
 
 TEST_F(JournalCli, ImportPostsEveryTransactionOrNothing) {
-  const std::string header = "txn,date,class,reference,name,memo,control,side,account,amount,description\n";
+  const std::string header =
+      "txn,date,class,reference,name,memo,control,side,account,amount,description\n";
   const std::string good = header +
                            "a,2026-01-15,CD,1001,,Rent,01-100-1010,credit,01-100-6100,60.00,Rent\n"
                            "a,,,,,,,,02-100-6100,40.00,Rent\n"
@@ -170,7 +180,9 @@ TEST_F(JournalCli, CheckFailsOnBrokenBooksAndRebalancingMendsThem) {
 
 TEST_F(JournalCli, ClassTranslator) {
   const CliResult r = cli_.Run({"journal", "class", "301000", "--format", "csv"});
-  EXPECT_EQ(r.out, "Member,Number,Short Name,Range Start,Range End\njeDEPOSITEDFUNDS,301000,Deposit,300000,390000\n");
+  EXPECT_EQ(r.out,
+            "Member,Number,Short Name,Range Start,Range "
+            "End\njeDEPOSITEDFUNDS,301000,Deposit,300000,390000\n");
   EXPECT_EQ(cli_.Run({"journal", "class", "bogus"}).exitCode, 1);
 }
 
@@ -217,7 +229,8 @@ TEST_F(Writers, KilledWriterNeverLeavesATransactionWithoutItsFundBalancing) {
   ASSERT_TRUE(services->OpenCompanyBySubdirectory("TESTORG"));
   const auto r = journal::CheckBooks(*services);
   EXPECT_GT(r.transactions, 20);
-  for (const auto& p : r.problems) ADD_FAILURE() << p.kind << " " << p.transaction << " " << p.detail;
+  for (const auto& p : r.problems)
+    ADD_FAILURE() << p.kind << " " << p.transaction << " " << p.detail;
   const CliResult check = CliRunner(DataRoot(), ConfigDir()).Run({"check"});
   EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 }
@@ -237,13 +250,15 @@ TEST_F(Writers, TwoWritersAtOnceLoseAndDuplicateNothing) {
     for (std::string line; std::getline(in, line);) handles.insert(std::stoll(line));
   }
   EXPECT_EQ(handles.size(), 2000u);
-  EXPECT_EQ(Books().ScalarValue("SELECT count(DISTINCT \"Key_Transaction\") FROM \"qxJournal_V1\" "
-                                "WHERE \"Hkey_JournalClass\" IN (811000, 901000)")
+  EXPECT_EQ(Books()
+                .ScalarValue("SELECT count(DISTINCT \"Key_Transaction\") FROM \"qxJournal_V1\" "
+                             "WHERE \"Hkey_JournalClass\" IN (811000, 901000)")
                 .AsInteger(),
             2000);
   const auto r = journal::CheckBooks(Services());
   EXPECT_EQ(r.transactions, 2000 + 200 * 2);  // every fifth is a reversing entry with its copy
-  for (const auto& p : r.problems) ADD_FAILURE() << p.kind << " " << p.transaction << " " << p.detail;
+  for (const auto& p : r.problems)
+    ADD_FAILURE() << p.kind << " " << p.transaction << " " << p.detail;
 }
 
 }  // namespace

@@ -89,8 +89,8 @@ class EngineFixture : public BooksFixture {
   }
 
   // Fills the datasets with a new transaction (the engine adding).
-  void Fill(Date date, const std::string& reference, int64_t bank, const std::vector<LineSpec>& lines,
-            const std::string& headerAmount = {}) {
+  void Fill(Date date, const std::string& reference, int64_t bank,
+            const std::vector<LineSpec>& lines, const std::string& headerAmount = {}) {
     engine_.NewTransaction();
     header_.EmptyTable();
     lines_.EmptyTable();
@@ -102,7 +102,8 @@ class EngineFixture : public BooksFixture {
     header_.FieldByName("Reference").Set(Value(reference));
     header_.FieldByName("hName").Set(Value(int64_t{0}));
     header_.FieldByName("hBank").Set(Value(bank));
-    header_.FieldByName("Amount").Set(Value(headerAmount.empty() ? total : *Money::Parse(headerAmount)));
+    header_.FieldByName("Amount").Set(
+        Value(headerAmount.empty() ? total : *Money::Parse(headerAmount)));
     header_.FieldByName("Memo").Set(Value("Memo of " + reference));
     header_.Post();
   }

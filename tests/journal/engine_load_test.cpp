@@ -23,16 +23,20 @@ TEST_F(EngineLoad, LoadRefillsTheDatasetsAndFiresItsEvents) {
   lines_.EmptyTable();
   engine_.ControlFields.SetJournalClass(journal::TJrnlEnum::jeAPCHECK);
   std::vector<std::string> events;
-  engine_.BeforeLoadTransaction = [&](int64_t t) { events.push_back("Before " + std::to_string(t)); };
-  engine_.AfterLoadEntry = [&](int64_t e, int64_t) { events.push_back("Entry " + std::to_string(e)); };
+  engine_.BeforeLoadTransaction = [&](int64_t t) {
+    events.push_back("Before " + std::to_string(t));
+  };
+  engine_.AfterLoadEntry = [&](int64_t e, int64_t) {
+    events.push_back("Entry " + std::to_string(e));
+  };
   engine_.AfterLoadTransaction = [&](int64_t t) { events.push_back("After " + std::to_string(t)); };
   engine_.LoadTransaction(h);
 
   const auto rows = Rows(h);
-  EXPECT_EQ(events, (std::vector<std::string>{"Before " + std::to_string(h),
-                                               "Entry " + std::to_string(rows[0].Pkey_Journal),
-                                               "Entry " + std::to_string(rows[1].Pkey_Journal),
-                                               "After " + std::to_string(h)}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{
+                "Before " + std::to_string(h), "Entry " + std::to_string(rows[0].Pkey_Journal),
+                "Entry " + std::to_string(rows[1].Pkey_Journal), "After " + std::to_string(h)}));
   ASSERT_EQ(header_.RecordCount(), 1);
   header_.First();
   EXPECT_EQ(header_.FieldByName("hThisTransaction").AsInteger(), h);
@@ -64,8 +68,9 @@ TEST_F(EngineLoad, LoadRefillsTheDatasetsAndFiresItsEvents) {
 
 TEST_F(EngineLoad, JournalEntryLinesComeBackOneSided) {
   SetShape(Shape::JournalEntry);
-  const int64_t h = Save(kJan15, "J1", 0, {{Account("01-100-6100"), "50.00", ""},
-                                           {Account("02-100-5010"), "-50.00", ""}});
+  const int64_t h =
+      Save(kJan15, "J1", 0,
+           {{Account("01-100-6100"), "50.00", ""}, {Account("02-100-5010"), "-50.00", ""}});
   engine_.LoadTransaction(h);
   lines_.First();
   EXPECT_EQ(lines_.FieldByName("hDebit").AsInteger(), Account("01-100-6100"));
@@ -121,8 +126,8 @@ TEST_F(EngineLoad, NavigatorFollowsTheOrderOfSaving) {
 }
 
 TEST_F(EngineLoad, DeletingALinkedTransactionNeedsTheHandlersConsent) {
-  const int64_t check = Save(kJan15, "1001", Account("01-100-1010"),
-                             {{Account("02-100-6100"), "30.00", ""}});
+  const int64_t check =
+      Save(kJan15, "1001", Account("01-100-1010"), {{Account("02-100-6100"), "30.00", ""}});
   Fill(kJan15, "1001V", Account("01-100-1010"), {{Account("02-100-6100"), "-30.00", ""}});
   lines_.First();
   lines_.Edit();
@@ -157,9 +162,12 @@ TEST_F(EngineLoad, DeletingALinkedTransactionNeedsTheHandlersConsent) {
 TEST_F(EngineLoad, DeletionRemovesTheReversingCopyAndEveryFundBalancing) {
   SetShape(Shape::JournalEntry);
   engine_.ReversingEntry = true;
-  const int64_t h = Save(Date::Ymd(2026, 3, 20), "J", 0, {{Account("01-100-6100"), "80.00", ""},
-                                                           {Account("02-100-2010"), "-80.00", ""}});
-  engine_.OnDeleteFail = [](bool& anyway, int64_t, int64_t, int64_t, TFailureType) { anyway = true; };
+  const int64_t h =
+      Save(Date::Ymd(2026, 3, 20), "J", 0,
+           {{Account("01-100-6100"), "80.00", ""}, {Account("02-100-2010"), "-80.00", ""}});
+  engine_.OnDeleteFail = [](bool& anyway, int64_t, int64_t, int64_t, TFailureType) {
+    anyway = true;
+  };
   ASSERT_TRUE(engine_.GotoTransaction(h));
   ASSERT_TRUE(engine_.DeleteTransaction());
   EXPECT_EQ(JournalRows(), 0);
@@ -167,10 +175,12 @@ TEST_F(EngineLoad, DeletionRemovesTheReversingCopyAndEveryFundBalancing) {
 }
 
 TEST_F(EngineLoad, ClearedOrClosedTransactionIsNotDeleted) {
-  const int64_t h = Save(kJan15, "C", Account("01-100-1010"), {{Account("01-100-6100"), "5.00", ""}});
-  Books().Execute("UPDATE \"qxJournalTransInfo_V1\" SET \"CreditDateCleared\" = '2026-02-01 00:00:00' "
-                  "WHERE \"hThisTransaction\" = :h",
-                  {{"h", Value(h)}});
+  const int64_t h =
+      Save(kJan15, "C", Account("01-100-1010"), {{Account("01-100-6100"), "5.00", ""}});
+  Books().Execute(
+      "UPDATE \"qxJournalTransInfo_V1\" SET \"CreditDateCleared\" = '2026-02-01 00:00:00' "
+      "WHERE \"hThisTransaction\" = :h",
+      {{"h", Value(h)}});
   ASSERT_TRUE(engine_.GotoTransaction(h));
   EXPECT_FALSE(engine_.DeleteTransaction());
   EXPECT_EQ(Prompts().LastText(), "This transaction has been cleared.  You cannot modify it.");
@@ -183,8 +193,9 @@ TEST_F(EngineLoad, ClearedOrClosedTransactionIsNotDeleted) {
 }
 
 TEST_F(EngineLoad, CopyTransactionMakesANewBalancedTransaction) {
-  const int64_t src = Save(kJan15, "R1", Account("01-100-1010"),
-                           {{Account("01-100-6100"), "10.00", "a"}, {Account("02-100-6100"), "15.00", "b"}});
+  const int64_t src =
+      Save(kJan15, "R1", Account("01-100-1010"),
+           {{Account("01-100-6100"), "10.00", "a"}, {Account("02-100-6100"), "15.00", "b"}});
   int64_t copy = 0;
   ASSERT_TRUE(engine_.CopyTransaction(7, src, copy, "RG0226-001", Date::Ymd(2026, 2, 10)));
   ASSERT_GT(copy, src);
@@ -208,9 +219,10 @@ TEST_F(EngineLoad, RebuildAddsFundBalancingAndTestRebuildReplacesIt) {
   const int64_t h = Save(kJan15, "P", accounts::system_accounts::kToBePrinted,
                          {{Account("02-100-6100"), "25.00", ""}});
   // Printed behind the engine's back: the credit now is the bank.
-  Books().Execute("UPDATE \"qxJournal_V1\" SET \"FKey_AccountNumber_Credit\" = :b WHERE "
-                  "\"Key_Transaction\" = :h",
-                  {{"b", Value(Account("01-100-1010"))}, {"h", Value(h)}});
+  Books().Execute(
+      "UPDATE \"qxJournal_V1\" SET \"FKey_AccountNumber_Credit\" = :b WHERE "
+      "\"Key_Transaction\" = :h",
+      {{"b", Value(Account("01-100-1010"))}, {"h", Value(h)}});
   EXPECT_FALSE(journal::CheckBooks(Services()).Clean());
   engine_.RebuildFundBalancing(h);
   ASSERT_EQ(FundBalancing(h).size(), 1u);

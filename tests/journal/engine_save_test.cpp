@@ -2,8 +2,8 @@
 // the balance test and the one-store-transaction rule.
 #include <gtest/gtest.h>
 
-#include "engine_fixture.h"
 #include "core/format.h"
+#include "engine_fixture.h"
 #include "journal/books_check.h"
 
 namespace mb::test {
@@ -72,9 +72,9 @@ TEST_F(EngineSave, CheckAcrossTwoFundsGetsItsFundBalancingTransaction) {
 
 TEST_F(EngineSave, OneSidedJournalEntryAcrossFundsIsBalancedByOneSidedRows) {
   SetShape(Shape::JournalEntry);
-  const int64_t h = Save(kJan15, "J0126-001", 0,
-                         {{Account("01-100-6100"), "50.00", "debit"},
-                          {Account("02-100-5010"), "-50.00", "credit"}});
+  const int64_t h = Save(
+      kJan15, "J0126-001", 0,
+      {{Account("01-100-6100"), "50.00", "debit"}, {Account("02-100-5010"), "-50.00", "credit"}});
   ASSERT_GT(h, 0) << Prompts().LastText();
   const auto rows = Rows(h);
   ASSERT_EQ(rows.size(), 2u);
@@ -117,8 +117,9 @@ TEST_F(EngineSave, ThreeFundEntryGetsOneRowPerUnbalancedFund) {
 }
 
 TEST_F(EngineSave, ResavingKeepsTheReferenceAndLeavesOneFundBalancingTransaction) {
-  const int64_t h = Save(kJan15, "1001", Account("01-100-1010"),
-                         {{Account("01-100-6010"), "60.00", ""}, {Account("02-100-6100"), "40.00", ""}});
+  const int64_t h =
+      Save(kJan15, "1001", Account("01-100-1010"),
+           {{Account("01-100-6010"), "60.00", ""}, {Account("02-100-6100"), "40.00", ""}});
   ASSERT_GT(h, 0);
   const auto before = FundBalancing(h);
   ASSERT_EQ(before.size(), 1u);
@@ -158,20 +159,23 @@ TEST_F(EngineSave, DateWindowOnBothEnds) {
   ASSERT_EQ(engine_.BooksClosedDate(), Date::Ymd(2025, 12, 31));
   for (const auto& c : cases) {
     const int64_t rowsBefore = JournalRows();
-    const int64_t h = Save(c.date, "W", Account("01-100-1010"), {{Account("01-100-6100"), "10.00", ""}});
+    const int64_t h =
+        Save(c.date, "W", Account("01-100-1010"), {{Account("01-100-6100"), "10.00", ""}});
     EXPECT_EQ(h != 0, c.saved) << c.date.ToUs();
     EXPECT_EQ(JournalRows(), rowsBefore + (c.saved ? 1 : 0)) << c.date.ToUs();
   }
 
   // Moving a stored transaction past the window shows the message and changes nothing.
-  const int64_t h = Save(kJan15, "W2", Account("01-100-1010"), {{Account("01-100-6100"), "10.00", ""}});
+  const int64_t h =
+      Save(kJan15, "W2", Account("01-100-1010"), {{Account("01-100-6100"), "10.00", ""}});
   engine_.LoadTransaction(h);
   Prompts().Clear();
   SetHeader("DateOfTransaction", Value(Date::Ymd(2028, 1, 1)));
   EXPECT_FALSE(engine_.SaveTransaction());
-  EXPECT_EQ(Prompts().Texts(),
-            std::vector<std::string>{
-                "You cannot delete, modify or add transactions more than two years in the future."});
+  EXPECT_EQ(
+      Prompts().Texts(),
+      std::vector<std::string>{
+          "You cannot delete, modify or add transactions more than two years in the future."});
   EXPECT_EQ(Rows(h)[0].DateOfTransaction, kJan15);
 }
 
@@ -184,7 +188,7 @@ TEST_F(EngineSave, BalanceTestComparesTotalsTruncatedToCents) {
       {"100.00", {"60.00", "39.995"}, false},  // 99.995 truncates to 99.99
       {"100.009", {"60.00", "40.00"}, true},   // 100.009 truncates to 100.00
       {"100.0099", {"60.005", "40.0049"}, true},
-      {"-100.00", {"60.00", "40.00"}, true},   // signs are not compared
+      {"-100.00", {"60.00", "40.00"}, true},  // signs are not compared
   };
   for (const auto& c : cases) {
     std::vector<LineSpec> lines;
@@ -238,8 +242,9 @@ TEST_F(EngineSave, ZeroAmountLineIsRefusedUnlessAllowed) {
 
 TEST_F(EngineSave, PlaceholderCreditIsLeftOutUntilTheCheckIsPrinted) {
   const int64_t placeholder = accounts::system_accounts::kToBePrinted;
-  const int64_t h = Save(kJan15, "TBP", placeholder,
-                         {{Account("02-100-6100"), "25.00", ""}, {Account("01-100-6100"), "5.00", ""}});
+  const int64_t h =
+      Save(kJan15, "TBP", placeholder,
+           {{Account("02-100-6100"), "25.00", ""}, {Account("01-100-6100"), "5.00", ""}});
   ASSERT_GT(h, 0);
   EXPECT_TRUE(FundBalancing(h).empty());
   EXPECT_TRUE(Prompts().Texts().empty()) << Prompts().LastText();
@@ -257,16 +262,18 @@ TEST_F(EngineSave, AccountWithoutFundBalancingAccountIsBalancedAgainstMinusOne) 
   // A fund with an account but no system accounts (written past the chart writer).
   const int64_t f9 = AddSegment(accounts::kFundLevel, 9, "Orphan Fund");
   Books().Execute(
-      "INSERT INTO \"qxCOAInfo_V1\" (\"KAccountNumber\", \"AccountNumber\", \"Fund\", \"Cost Center "
-      "1\", \"Cost Center 2\", \"Cost Center 3\", \"Object Code\", \"Sub Account\") VALUES (919999999, "
+      "INSERT INTO \"qxCOAInfo_V1\" (\"KAccountNumber\", \"AccountNumber\", \"Fund\", \"Cost "
+      "Center "
+      "1\", \"Cost Center 2\", \"Cost Center 3\", \"Object Code\", \"Sub Account\") VALUES "
+      "(919999999, "
       "'091006100', :f, :d, -1, -1, :o, -1)",
       {{"f", Value(f9)},
        {"d", Value(Segment(accounts::kCostCenter1Level, 100))},
        {"o", Value(Segment(accounts::kObjectCodeLevel, 6100))}});
   const int64_t h = Save(kJan15, "M", Account("01-100-1010"), {{919999999, "12.00", ""}});
   ASSERT_GT(h, 0);
-  EXPECT_TRUE(Prompts().Saw(Sprintf("Can't find Fund/ObjectCode %d %d in FundBalance_Update", f9,
-                                    908999996 - f9)));
+  EXPECT_TRUE(Prompts().Saw(
+      Sprintf("Can't find Fund/ObjectCode %d %d in FundBalance_Update", f9, 908999996 - f9)));
   const auto fb = FundBalancing(h);
   ASSERT_EQ(fb.size(), 1u);
   EXPECT_EQ(fb[0].FKey_AccountNumber_Credit, -1);
@@ -279,11 +286,13 @@ TEST_F(EngineSave, ReadyToCommitCancelOrFailureLeavesNothingStored) {
     Books().Execute("INSERT INTO \"qxCheckInfo_V1\" (\"hTransaction\", \"Cleared\") VALUES (:h, 0)",
                     {{"h", Value(h)}});
   };
-  const int64_t kept = Save(kJan15, "OK", Account("01-100-1010"), {{Account("02-100-6100"), "5.00", ""}});
+  const int64_t kept =
+      Save(kJan15, "OK", Account("01-100-1010"), {{Account("02-100-6100"), "5.00", ""}});
   ASSERT_GT(kept, 0);
   EXPECT_EQ(Count("SELECT count(*) FROM \"qxCheckInfo_V1\""), 1);
   const auto snapshot = [&] {
-    return std::vector<int64_t>{JournalRows(), Count("SELECT count(*) FROM \"qxJournalTransInfo_V1\""),
+    return std::vector<int64_t>{JournalRows(),
+                                Count("SELECT count(*) FROM \"qxJournalTransInfo_V1\""),
                                 Count("SELECT count(*) FROM \"qxCheckInfo_V1\""),
                                 Count("SELECT sum(\"Value\") FROM \"DB_HKEYS\"")};
   };
@@ -294,7 +303,8 @@ TEST_F(EngineSave, ReadyToCommitCancelOrFailureLeavesNothingStored) {
                     {{"h", Value(h)}});
     cancel = true;
   };
-  EXPECT_EQ(Save(kJan15, "CANCEL", Account("01-100-1010"), {{Account("02-100-6100"), "5.00", ""}}), 0);
+  EXPECT_EQ(Save(kJan15, "CANCEL", Account("01-100-1010"), {{Account("02-100-6100"), "5.00", ""}}),
+            0);
   EXPECT_EQ(snapshot(), before);
   lines_.First();
   EXPECT_EQ(lines_.FieldByName("hThisEntry").AsInteger(), 0);
@@ -307,8 +317,9 @@ TEST_F(EngineSave, ReadyToCommitCancelOrFailureLeavesNothingStored) {
     ADD_FAILURE() << "saved";
   } catch (const TSrcJrnlException& e) {
     EXPECT_EQ(e.ErrorNumber(), 4110);
-    EXPECT_STREQ(e.what(),
-                 "Error Error side table full raised in OnReadyToCommit raised in Save Transaction");
+    EXPECT_STREQ(
+        e.what(),
+        "Error Error side table full raised in OnReadyToCommit raised in Save Transaction");
   }
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(HeaderHandle(), 0);
@@ -353,7 +364,8 @@ TEST_F(EngineSave, ReversingEntryWritesItsCopyWithItsOwnFundBalancing) {
 }
 
 TEST_F(EngineSave, ChangedLinkedOrClearedTransactionIsRefusedWithNothingWritten) {
-  const int64_t check = Save(kJan15, "1001", Account("01-100-1010"), {{Account("01-100-6100"), "30.00", ""}});
+  const int64_t check =
+      Save(kJan15, "1001", Account("01-100-1010"), {{Account("01-100-6100"), "30.00", ""}});
   // A void pointing back at the check.
   Fill(kJan15, "1001V", Account("01-100-1010"), {{Account("01-100-6100"), "-30.00", ""}});
   lines_.First();
@@ -381,10 +393,11 @@ TEST_F(EngineSave, ChangedLinkedOrClearedTransactionIsRefusedWithNothingWritten)
   EXPECT_EQ(Rows(check)[0].DateOfTransaction, Date::Ymd(2026, 1, 20));
 
   // Cleared: the message, and a queued line deletion is not carried out either.
-  Books().Execute("INSERT INTO \"qxJournalTransInfo_V1\" (\"hThisTransaction\", \"DebitDateCleared\") "
-                  "VALUES (:h, '2026-02-01 00:00:00') ON CONFLICT (\"hThisTransaction\") DO UPDATE "
-                  "SET \"DebitDateCleared\" = excluded.\"DebitDateCleared\"",
-                  {{"h", Value(check)}});
+  Books().Execute(
+      "INSERT INTO \"qxJournalTransInfo_V1\" (\"hThisTransaction\", \"DebitDateCleared\") "
+      "VALUES (:h, '2026-02-01 00:00:00') ON CONFLICT (\"hThisTransaction\") DO UPDATE "
+      "SET \"DebitDateCleared\" = excluded.\"DebitDateCleared\"",
+      {{"h", Value(check)}});
   engine_.LoadTransaction(check);
   engine_.QueueEntryDeletion(Rows(check)[0].Pkey_Journal);
   SetHeader("Amount", Value(Money::FromUnits(31)));
@@ -408,30 +421,36 @@ TEST_F(EngineSave, SuperAdminSkipsTheTests) {
 }
 
 TEST_F(EngineSave, QueuedDeletionRemovesTheRowAndTheFundBalancingFollows) {
-  const int64_t h = Save(kJan15, "Q", Account("01-100-1010"),
-                         {{Account("01-100-6100"), "10.00", ""}, {Account("02-100-6100"), "20.00", ""}});
+  const int64_t h =
+      Save(kJan15, "Q", Account("01-100-1010"),
+           {{Account("01-100-6100"), "10.00", ""}, {Account("02-100-6100"), "20.00", ""}});
   engine_.LoadTransaction(h);
   lines_.Last();
   const int64_t entry = lines_.FieldByName("hThisEntry").AsInteger();
   lines_.Delete();
   engine_.QueueEntryDeletion(entry);
   std::vector<std::string> events;
-  engine_.BeforeDeleteEntry = [&](int64_t e, int64_t) { events.push_back("before " + std::to_string(e)); };
-  engine_.AfterDeleteEntry = [&](int64_t e, int64_t) { events.push_back("after " + std::to_string(e)); };
+  engine_.BeforeDeleteEntry = [&](int64_t e, int64_t) {
+    events.push_back("before " + std::to_string(e));
+  };
+  engine_.AfterDeleteEntry = [&](int64_t e, int64_t) {
+    events.push_back("after " + std::to_string(e));
+  };
   SetHeader("Amount", Value(Money::FromUnits(10)));
   ASSERT_TRUE(engine_.SaveTransaction());
   EXPECT_EQ(Rows(h).size(), 1u);
   EXPECT_TRUE(FundBalancing(h).empty());
   EXPECT_EQ(events, (std::vector<std::string>{"before " + std::to_string(entry),
-                                               "after " + std::to_string(entry)}));
+                                              "after " + std::to_string(entry)}));
   EXPECT_TRUE(engine_.QueuedDeletions().empty());
   EXPECT_TRUE(journal::CheckBooks(Services()).Clean());
 }
 
 TEST_F(EngineSave, ReverseNegativesExchangesSidesOfNegativeLines) {
   engine_.ReverseNegatives = true;
-  const int64_t h = Save(kJan15, "RN", Account("01-100-1010"),
-                         {{Account("01-100-6100"), "50.00", ""}, {Account("01-100-6010"), "-20.00", ""}});
+  const int64_t h =
+      Save(kJan15, "RN", Account("01-100-1010"),
+           {{Account("01-100-6100"), "50.00", ""}, {Account("01-100-6010"), "-20.00", ""}});
   ASSERT_GT(h, 0);
   const auto rows = Rows(h);
   EXPECT_EQ(rows[1].FKey_AccountNumber_Debit, Account("01-100-1010"));
@@ -445,11 +464,14 @@ TEST_F(EngineSave, EventsFireInOrder) {
   engine_.AfterPostEntry = [&](int64_t, int64_t) { events.push_back("AfterPostEntry"); };
   engine_.AfterSaveTransaction = [&](int64_t) { events.push_back("AfterSaveTransaction"); };
   engine_.OnReadyToCommit = [&](bool&, int64_t) { events.push_back("OnReadyToCommit"); };
-  engine_.OnOutOfBalanceTest = [&](journal::TOutOfBalanceMsg&) { events.push_back("OnOutOfBalanceTest"); };
-  Save(kJan15, "EV", Account("01-100-1010"), {{Account("01-100-6100"), "1.00", ""}, {Account("02-100-6100"), "2.00", ""}});
-  EXPECT_EQ(events, (std::vector<std::string>{"OnOutOfBalanceTest", "BeforePostEntry", "AfterPostEntry",
-                                               "BeforePostEntry", "AfterPostEntry",
-                                               "AfterSaveTransaction", "OnReadyToCommit"}));
+  engine_.OnOutOfBalanceTest = [&](journal::TOutOfBalanceMsg&) {
+    events.push_back("OnOutOfBalanceTest");
+  };
+  Save(kJan15, "EV", Account("01-100-1010"),
+       {{Account("01-100-6100"), "1.00", ""}, {Account("02-100-6100"), "2.00", ""}});
+  EXPECT_EQ(events, (std::vector<std::string>{"OnOutOfBalanceTest", "BeforePostEntry",
+                                              "AfterPostEntry", "BeforePostEntry", "AfterPostEntry",
+                                              "AfterSaveTransaction", "OnReadyToCommit"}));
 }
 
 TEST_F(EngineSave, ProgrammingErrorsCarryTheirNumbers) {

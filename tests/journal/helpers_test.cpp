@@ -20,7 +20,7 @@ TEST(JrnlClass, ConversionsFollowTheClassTable) {
   struct Case {
     int64_t number;
     E member;
-  } members[] = {{301000, E::jeDEPOSITEDFUNDS}, {-811000, E::jeCDCHECK}, {123, E::jeINVALID},
+  } members[] = {{301000, E::jeDEPOSITEDFUNDS}, {-811000, E::jeCDCHECK},    {123, E::jeINVALID},
                  {990000, E::jeREVERSING},      {991000, E::jeFUNDBALANCE}, {0, E::jeINVALID},
                  {203100, E::jeINKINDPAYMENT}};
   for (const auto& c : members) EXPECT_EQ(JrnlClassOfNumber(c.number), c.member) << c.number;
@@ -52,11 +52,18 @@ TEST(JrnlClass, TranslatorReadsNamesNumbersAndShortNames) {
   struct Case {
     std::string text;
     std::optional<E> member;
-  } cases[] = {{"jeCDCHECK", E::jeCDCHECK}, {"jecdcheck", E::jeCDCHECK}, {"811000", E::jeCDCHECK},
-               {"301000", E::jeDEPOSITEDFUNDS}, {"DEPOSIT", E::jeMAKEDEPOSIT},
-               {"Deposit", E::jeDEPOSITEDFUNDS}, {"GJ", E::jeGENJRNL}, {"gj-fb", E::jeFUNDBALANCE},
-               {"In Kind Payment", E::jeINKINDPAYMENT}, {"123", std::nullopt},
-               {"cheque", std::nullopt}, {"", std::nullopt}};
+  } cases[] = {{"jeCDCHECK", E::jeCDCHECK},
+               {"jecdcheck", E::jeCDCHECK},
+               {"811000", E::jeCDCHECK},
+               {"301000", E::jeDEPOSITEDFUNDS},
+               {"DEPOSIT", E::jeMAKEDEPOSIT},
+               {"Deposit", E::jeDEPOSITEDFUNDS},
+               {"GJ", E::jeGENJRNL},
+               {"gj-fb", E::jeFUNDBALANCE},
+               {"In Kind Payment", E::jeINKINDPAYMENT},
+               {"123", std::nullopt},
+               {"cheque", std::nullopt},
+               {"", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(ParseJrnlClass(c.text), c.member) << c.text;
   const auto info = DescribeJrnlClass(E::jeAPBILL);
   EXPECT_EQ(info.memberName, "jeAPBILL");
@@ -187,10 +194,9 @@ TEST(ProgramProgress, ShowsNothingUntilAPaneIsRegistered) {
   progress.End();
   progress.Start("Loading Transaction...", 0);
   progress.Step();
-  EXPECT_EQ(pane.log, (std::vector<std::string>{"caption Saving Transaction...", "bar 0", "bar 25",
-                                                "bar 75", "bar 0", "caption ",
-                                                "caption Loading Transaction...", "bar 0",
-                                                "bar 100"}));
+  EXPECT_EQ(pane.log, (std::vector<std::string>{
+                          "caption Saving Transaction...", "bar 0", "bar 25", "bar 75", "bar 0",
+                          "caption ", "caption Loading Transaction...", "bar 0", "bar 100"}));
 }
 
 }  // namespace

@@ -52,9 +52,10 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> banks, expenses, liabilities;
     {
-      store::Statement s(services.CompanyDb(),
-                         "SELECT \"AccountNumber\" FROM \"qxCOAInfo_V1\" WHERE \"KAccountNumber\" >= "
-                         "910000000 ORDER BY 1");
+      store::Statement s(
+          services.CompanyDb(),
+          "SELECT \"AccountNumber\" FROM \"qxCOAInfo_V1\" WHERE \"KAccountNumber\" >= "
+          "910000000 ORDER BY 1");
       while (s.Step()) {
         const std::string n = s.ColumnRaw(0).AsString();
         const std::string code = n.substr(n.size() - 4);
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
     auto& engine = poster.Engine();
     for (int i = 0; i < count; ++i) {
       journal::PostRequest r;
-      r.date = Date::Ymd(2026, 1, 1).AddDays(std::uniform_int_distribution<int>(0, 180)(rng)).ToIso();
+      r.date =
+          Date::Ymd(2026, 1, 1).AddDays(std::uniform_int_distribution<int>(0, 180)(rng)).ToIso();
       r.reference = Sprintf("W%d", i);
       r.memo = "writer";
       const bool entry = i % 5 == 4;
@@ -94,7 +96,8 @@ int main(int argc, char** argv) {
         r.control = pick(banks);
         r.side = "credit";
         const int lines = std::uniform_int_distribution<int>(1, 4)(rng);
-        for (int k = 0; k < lines; ++k) r.lines.push_back({pick(expenses), amount().ToString(), "", 0});
+        for (int k = 0; k < lines; ++k)
+          r.lines.push_back({pick(expenses), amount().ToString(), "", 0});
       }
       journal::PreparedPosting p;
       const auto problems = poster.Prepare(r, p);
@@ -119,7 +122,8 @@ int main(int argc, char** argv) {
         auto& header = poster.Header();
         header.First();
         header.Edit();
-        header.FieldByName("Amount").Set(Value(header.FieldByName("Amount").AsMoney() + Money::FromUnits(1)));
+        header.FieldByName("Amount").Set(
+            Value(header.FieldByName("Amount").AsMoney() + Money::FromUnits(1)));
         header.Post();
         if (!engine.SaveTransaction()) {
           std::fprintf(stderr, "re-save refused: %s\n", prompts.LastText().c_str());
