@@ -66,6 +66,29 @@ TEST_F(EngineLoad, LoadRefillsTheDatasetsAndFiresItsEvents) {
   EXPECT_EQ(lines_.RecordCount(), 0);
 }
 
+TEST_F(EngineLoad, FailingLoadHandlersCarryTheirNumbers) {
+  const int64_t h = Save(kJan15, "1", Account("01-100-1010"), {{Account("01-100-6100"), "5.00", ""}});
+  engine_.AfterLoadEntry = [](int64_t, int64_t) { throw Error("boom"); };
+  try {
+    engine_.LoadTransaction(h);
+    ADD_FAILURE();
+  } catch (const journal::TSrcJrnlException& e) {
+    EXPECT_EQ(e.ErrorNumber(), 4300);
+    EXPECT_STREQ(e.what(), "Error boom raised in AfterLoadEntry");
+  }
+  engine_.AfterLoadEntry = nullptr;
+  engine_.AfterLoadTransaction = [](int64_t) { throw Error("bang"); };
+  try {
+    engine_.LoadTransaction(h);
+    ADD_FAILURE();
+  } catch (const journal::TSrcJrnlException& e) {
+    EXPECT_EQ(e.ErrorNumber(), 4400);
+    EXPECT_STREQ(e.what(), "Error bang raised in AfterLoadTransaction");
+  }
+  // The navigator is not left paused.
+  EXPECT_TRUE(engine_.Navigator().Enabled());
+}
+
 TEST_F(EngineLoad, JournalEntryLinesComeBackOneSided) {
   SetShape(Shape::JournalEntry);
   const int64_t h =
