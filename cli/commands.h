@@ -11,6 +11,7 @@ void RegisterLinkCommands(CommandTable& table);
 void RegisterAccountCommands(CommandTable& table);
 void RegisterReportCommands(CommandTable& table);
 void RegisterUserCommands(CommandTable& table);
+void RegisterJournalCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -19,6 +20,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterAccountCommands(table);
   RegisterReportCommands(table);
   RegisterUserCommands(table);
+  RegisterJournalCommands(table);
 }
 
 }  // namespace mb::cli

@@ -159,11 +159,11 @@ ReportDefinition ChartOfAccountsLayout() {
 
   ColumnSet cols(0, 2);
   cols.Add({"Account Number", "AccountNumber", 30})
-      .Add({"Account Name", "AccountName", 59})
+      .Add({"Account Name", "AccountName", 53})
       .Add({"Class", "ClassName", 26})
       .Add({"Register", "Register", 22})
       .Add({"Status", "IsInActive", 14, Align::Left, "Inactive;"})
-      .Add({"Beginning Balance", "BeginningBalance", 31, Align::Right, kBalanceMask});
+      .Add({"Beginning Balance", "BeginningBalance", 37, Align::Right, kBalanceMask});
 
   def.title = CompanyTitleBand(def.page, def.name);
   def.columnHeader = cols.HeaderBand(bold, 6);
@@ -182,13 +182,17 @@ ReportDefinition ChartOfAccountsLayout() {
       {0, 1.5, 120, 5}, FontSpec{"Sans", 9.5, true}));
   fund.footer.height = 9;
   fund.footer.Add(cols.RuleOver("BeginningBalance", "BeginningBalance", 0.8));
+  // The total's caption may run on under the class column; the count stands under the
+  // register column.
+  RectMm fundCaption = cols.Cell("AccountName", 1.5, 4.5);
+  fundCaption.width += cols.Cell("ClassName", 1.5, 4.5).width + 2;
   fund.footer.Add(ComputedAt(
       [](const RowContext& c) {
         return "Total for Fund " + c.Text("FundNumber") + " " + c.Text("FundName");
       },
-      cols.Cell("AccountName", 1.5, 4.5), bold));
+      fundCaption, bold));
   fund.footer.Add(
-      CountAt(cols.Cell("ClassName", 1.5, 4.5), "0\" accounts\"", kBandScope, bold, Align::Left));
+      CountAt(cols.Cell("Register", 1.5, 4.5), "0\" accounts\"", kBandScope, bold, Align::Left));
   fund.footer.Add(cols.SumUnder("BeginningBalance", 1.5, 4.5, bold, "$,0.00;($,0.00)"));
   def.AddGroup(std::move(fund));
 
@@ -196,7 +200,7 @@ ReportDefinition ChartOfAccountsLayout() {
   def.summary.Add(cols.RuleOver("BeginningBalance", "BeginningBalance", 2, 1));
   def.summary.Add(TextAt("Total for all funds", cols.Cell("AccountName", 3.5, 5), bold));
   def.summary.Add(
-      CountAt(cols.Cell("ClassName", 3.5, 5), "0\" accounts\"", kReportScope, bold, Align::Left));
+      CountAt(cols.Cell("Register", 3.5, 5), "0\" accounts\"", kReportScope, bold, Align::Left));
   def.summary.Add(cols.SumUnder("BeginningBalance", 3.5, 5, bold, "$,0.00;($,0.00)", kReportScope));
   def.pageFooter = StandardPageFooter(def.page);
   return def;

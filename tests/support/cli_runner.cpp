@@ -24,6 +24,9 @@ std::string Slurp(const std::filesystem::path& p) {
 
 CliRunner::CliRunner() : dataRoot_(temp_ / "qxadata"), configDir_(temp_ / "config") {}
 
+CliRunner::CliRunner(std::filesystem::path dataRoot, std::filesystem::path configDir)
+    : dataRoot_(std::move(dataRoot)), configDir_(std::move(configDir)) {}
+
 std::filesystem::path CliRunner::Program() {
   return std::filesystem::path(MIRABOOK_BINARY_DIR) / "cli" / "mirabook-cli";
 }

@@ -18,6 +18,8 @@ struct CliResult {
 class CliRunner {
  public:
   CliRunner();
+  // Runs on an existing data root and configuration directory (a fixture's books).
+  CliRunner(std::filesystem::path dataRoot, std::filesystem::path configDir);
   // Runs the program with the arguments (the data root and configuration directory are
   // those of this runner) and waits for it.
   CliResult Run(const std::vector<std::string>& args, const std::string& stdinText = {}) const;

@@ -1,0 +1,47 @@
+// Books for the journal benchmarks and the large-books generator: an organization with ten
+// funds, two departments and six object codes linked in every fund (120 accounts plus each
+// fund's three system accounts), books closed 12/31/2025, in a data root of its own.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "company/company_services.h"
+#include "core/diagnostic_log.h"
+#include "core/progress.h"
+#include "core/scripted_prompts.h"
+#include "core/settings.h"
+#include "journal/posting.h"
+
+namespace mb::bench {
+
+class BenchBooks {
+ public:
+  static constexpr int kFunds = 10;
+
+  // Creates the data root (emptied first) with the organization and its chart.
+  explicit BenchBooks(const std::filesystem::path& root);
+  // Opens books made before in that data root.
+  BenchBooks(const std::filesystem::path& root, bool existing);
+
+  company::CompanyServices& Services() { return *services_; }
+  ScriptedPrompts& Prompts() { return prompts_; }
+
+  // Check number i: five lines over three funds (the bank's fund and the next two), dated
+  // within the two years after the books closed.
+  static journal::PostRequest Check(int64_t i);
+  // The same checks as a journal file of transactions first .. first + count - 1.
+  static std::string JournalCsv(int64_t first, int64_t count);
+
+ private:
+  void Open();
+  std::filesystem::path root_;
+  Registry registry_;
+  ScriptedPrompts prompts_;
+  NullProgress progress_;
+  NullLog log_;
+  std::unique_ptr<company::CompanyServices> services_;
+};
+
+}  // namespace mb::bench

@@ -1,0 +1,121 @@
+#include "journal/books_check.h"
+
+#include <map>
+#include <set>
+
+#include "accounts/account_numbers.h"
+#include "accounts/account_structure.h"
+#include "core/format.h"
+#include "journal/fund_balance.h"
+#include "journal/jrnl_class.h"
+#include "journal/transaction_groups.h"
+#include "store/statement.h"
+
+namespace mb::journal {
+
+namespace {
+
+std::string FundText(int64_t fund, const accounts::SegmentLookup& segments) {
+  if (const auto* s = segments.Find(fund)) return std::to_string(s->number);
+  return Sprintf("(segment %d)", fund);
+}
+
+}  // namespace
+
+BooksCheckResult CheckBooks(company::CompanyServices& services) {
+  store::Database& db = services.CompanyDb();
+  BooksCheckResult result;
+  {
+    store::Statement s(db, "PRAGMA integrity_check");
+    while (s.Step()) {
+      const std::string line = s.ColumnRaw(0).AsString();
+      if (line != "ok") result.problems.push_back({"integrity", 0, line});
+    }
+  }
+  if (!db.TableExists("qxJournal_V1")) return result;
+  AccountFundMap accounts;
+  accounts.Load(db);
+  accounts::SegmentLookup segments;
+  segments.Load(db);
+
+  result.rows = ForEachTransactionGroup(db, [&](const TransactionGroup& g) {
+    std::set<int64_t> fbTransactions;
+    for (const auto& r : g.balancing) fbTransactions.insert(r.Key_Transaction);
+    if (g.rows.empty()) {
+      for (int64_t fb : fbTransactions)
+        result.problems.push_back(
+            {"orphan fund balancing", fb,
+             Sprintf("fund-balancing transaction %d points at transaction %d, which has no rows",
+                     fb, g.owner)});
+      return;
+    }
+    ++result.transactions;
+    if (fbTransactions.size() > 1)
+      result.problems.push_back(
+          {"duplicate fund balancing", g.owner,
+           Sprintf("%d fund-balancing transactions point at it", fbTransactions.size())});
+
+    // Net of every fund over the transaction and its fund balancing; rows crediting the
+    // "to be printed" placeholder are never balanced and stay out.
+    std::map<int64_t, Money> net;
+    std::set<int64_t> unknown;
+    auto add = [&](int64_t account, Money amount) {
+      if (account == 0 || accounts::system_accounts::IsPseudoAccount(account)) return;
+      const auto* e = accounts.Find(account);
+      if (!e) {
+        unknown.insert(account);
+        return;
+      }
+      net[e->fund] += amount;
+    };
+    auto addRows = [&](const std::vector<JournalRow>& rows) {
+      for (const auto& r : rows) {
+        if (r.FKey_AccountNumber_Debit != 0 && r.FKey_AccountNumber_Credit != 0 &&
+            r.FKey_AccountNumber_Credit == accounts::system_accounts::kToBePrinted)
+          continue;
+        add(r.FKey_AccountNumber_Debit, r.Amount);
+        add(r.FKey_AccountNumber_Credit, -r.Amount);
+      }
+    };
+    addRows(g.rows);
+    addRows(g.balancing);
+    for (int64_t a : unknown)
+      result.problems.push_back(
+          {"unknown account", g.owner, Sprintf("account %d is not in the chart of accounts", a)});
+    if (!RowsBalance(g.rows)) {
+      result.problems.push_back(
+          {"does not balance", g.owner, "its debits and credits differ (saved out of balance)"});
+      return;
+    }
+    std::string outOfBalance;
+    for (const auto& [fund, amount] : net) {
+      if (amount.IsZero() || fund <= 0) continue;
+      if (!outOfBalance.empty()) outOfBalance += ", ";
+      outOfBalance += Sprintf("fund %s by %s", FundText(fund, segments), amount.Format());
+    }
+    if (outOfBalance.empty()) return;
+    if (g.balancing.empty()) {
+      result.problems.push_back({"missing fund balancing", g.owner,
+                                 "it has no fund-balancing rows; out of balance: " + outOfBalance});
+    } else {
+      result.problems.push_back({"fund out of balance", g.owner, outOfBalance});
+    }
+  });
+
+  // Reversing copies whose entry is gone.
+  {
+    store::Statement s(
+        db,
+        "SELECT DISTINCT r.\"Key_Transaction\", r.\"FKey_Trans\" FROM \"qxJournal_V1\" r WHERE "
+        "r.\"Hkey_JournalClass\" = ?1 AND NOT EXISTS (SELECT 1 FROM \"qxJournal_V1\" o WHERE "
+        "o.\"Key_Transaction\" = r.\"FKey_Trans\") ORDER BY 1");
+    s.Bind(1, Value(kReversingClass));
+    while (s.Step())
+      result.problems.push_back(
+          {"orphan reversing copy", s.ColumnInt(0),
+           Sprintf("it reverses transaction %d, which has no rows", s.ColumnInt(1))});
+  }
+  return result;
+}
+
+}  // namespace mb::journal

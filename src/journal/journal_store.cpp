@@ -1,0 +1,306 @@
+#include "journal/journal_store.h"
+
+#include <memory>
+
+#include "core/errors.h"
+#include "journal/jrnl_class.h"
+#include "store/schema.h"
+#include "store/statement.h"
+
+namespace mb::journal {
+
+namespace {
+
+using store::FieldType;
+using store::Statement;
+
+// A statement from the database's cache (or a fresh one when the cached one is busy),
+// reset and handed back on leaving the scope.
+class Prepared {
+ public:
+  Prepared(store::Database& db, std::string_view sql) : db_(db) {
+    stmt_ = db.CachedStatement(sql);
+    cached_ = stmt_ != nullptr;
+    if (!stmt_) {
+      own_ = std::make_unique<Statement>(db, sql);
+      stmt_ = own_.get();
+    }
+  }
+  ~Prepared() {
+    stmt_->Reset();
+    if (cached_) db_.ReleaseCachedStatement(stmt_);
+  }
+  Prepared(const Prepared&) = delete;
+  Prepared& operator=(const Prepared&) = delete;
+  Statement* operator->() { return stmt_; }
+  Statement& operator*() { return *stmt_; }
+
+ private:
+  store::Database& db_;
+  Statement* stmt_ = nullptr;
+  std::unique_ptr<Statement> own_;
+  bool cached_ = false;
+};
+
+constexpr std::string_view kColumns =
+    "\"Pkey_Journal\", \"Key_Transaction\", \"Amount\", \"FKey_AccountNumber_Debit\", "
+    "\"FKey_AccountNumber_Credit\", \"DateOfTransaction\", \"DateOriginallyPosted\", "
+    "\"DateLastModified\", \"FKey_UserId_PostedBy\", \"FKey_UserId_ModifiedBy\", \"Reference\", "
+    "\"Description\", \"Fkey_Name\", \"Hkey_JournalClass\", \"Fkey_Journal\", \"FKey_Trans\"";
+
+const std::string& InsertSql() {
+  static const std::string sql =
+      "INSERT INTO \"qxJournal_V1\" (" + std::string(kColumns) +
+      ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)";
+  return sql;
+}
+
+const std::string& SelectTransactionSql() {
+  static const std::string sql = "SELECT " + std::string(kColumns) +
+                                 " FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = ?1 "
+                                 "ORDER BY \"Key_Transaction\", \"Pkey_Journal\"";
+  return sql;
+}
+
+Value DateValue(Date d) { return d.IsEmpty() ? Value() : Value(d); }
+
+}  // namespace
+
+std::string_view JournalColumns() { return kColumns; }
+
+JournalRow ReadJournalRow(Statement& s) {
+  JournalRow r;
+  r.Pkey_Journal = s.ColumnInt(0);
+  r.Key_Transaction = s.ColumnInt(1);
+  r.Amount = Money::FromRaw(s.ColumnInt(2));
+  r.FKey_AccountNumber_Debit = s.ColumnInt(3);
+  r.FKey_AccountNumber_Credit = s.ColumnInt(4);
+  r.DateOfTransaction = s.Column(5, FieldType::Date).AsDate();
+  r.DateOriginallyPosted = s.Column(6, FieldType::Date).AsDate();
+  r.DateLastModified = s.Column(7, FieldType::Date).AsDate();
+  r.FKey_UserId_PostedBy = s.ColumnInt(8);
+  r.FKey_UserId_ModifiedBy = s.ColumnInt(9);
+  r.Reference = s.ColumnRaw(10).AsString();
+  r.Description = s.ColumnRaw(11).AsString();
+  r.Fkey_Name = s.ColumnInt(12);
+  r.Hkey_JournalClass = s.ColumnInt(13);
+  r.Fkey_Journal = s.ColumnInt(14);
+  r.FKey_Trans = s.ColumnInt(15);
+  return r;
+}
+
+JournalStore::JournalStore(store::Database& db) : db_(db) {}
+
+void JournalStore::EnsureTables() {
+  for (std::string_view t :
+       {schema::kJournal, schema::kTransInfo, schema::kRefStore, schema::kHKeys})
+    if (!db_.TableExists(t)) schema::CreateTableIfNeeded(&db_, t);
+}
+
+void JournalStore::Insert(const JournalRow& r) {
+  Prepared s(db_, InsertSql());
+  s->Bind(1, Value(r.Pkey_Journal));
+  s->Bind(2, Value(r.Key_Transaction));
+  s->Bind(3, Value(r.Amount));
+  s->Bind(4, Value(r.FKey_AccountNumber_Debit));
+  s->Bind(5, Value(r.FKey_AccountNumber_Credit));
+  s->Bind(6, DateValue(r.DateOfTransaction));
+  s->Bind(7, DateValue(r.DateOriginallyPosted));
+  s->Bind(8, DateValue(r.DateLastModified));
+  s->Bind(9, Value(r.FKey_UserId_PostedBy));
+  s->Bind(10, Value(r.FKey_UserId_ModifiedBy));
+  s->Bind(11, Value(r.Reference));
+  s->Bind(12, Value(r.Description));
+  s->Bind(13, Value(r.Fkey_Name));
+  s->Bind(14, Value(r.Hkey_JournalClass));
+  s->Bind(15, Value(r.Fkey_Journal));
+  s->Bind(16, Value(r.FKey_Trans));
+  s->Run();
+}
+
+bool JournalStore::Update(const JournalRow& r) {
+  Prepared s(db_,
+             "UPDATE \"qxJournal_V1\" SET \"Amount\" = ?2, \"FKey_AccountNumber_Debit\" = ?3, "
+             "\"FKey_AccountNumber_Credit\" = ?4, \"DateOfTransaction\" = ?5, "
+             "\"DateLastModified\" = ?6, \"FKey_UserId_ModifiedBy\" = ?7, \"Reference\" = ?8, "
+             "\"Description\" = ?9, \"Fkey_Name\" = ?10, \"Hkey_JournalClass\" = ?11, "
+             "\"Fkey_Journal\" = ?12, \"FKey_Trans\" = ?13 WHERE \"Pkey_Journal\" = ?1");
+  s->Bind(1, Value(r.Pkey_Journal));
+  s->Bind(2, Value(r.Amount));
+  s->Bind(3, Value(r.FKey_AccountNumber_Debit));
+  s->Bind(4, Value(r.FKey_AccountNumber_Credit));
+  s->Bind(5, DateValue(r.DateOfTransaction));
+  s->Bind(6, DateValue(r.DateLastModified));
+  s->Bind(7, Value(r.FKey_UserId_ModifiedBy));
+  s->Bind(8, Value(r.Reference));
+  s->Bind(9, Value(r.Description));
+  s->Bind(10, Value(r.Fkey_Name));
+  s->Bind(11, Value(r.Hkey_JournalClass));
+  s->Bind(12, Value(r.Fkey_Journal));
+  s->Bind(13, Value(r.FKey_Trans));
+  return s->Run() > 0;
+}
+
+int64_t JournalStore::DeleteRow(int64_t pkeyJournal) {
+  Prepared s(db_, "DELETE FROM \"qxJournal_V1\" WHERE \"Pkey_Journal\" = :hEntry");
+  s->Bind("hEntry", Value(pkeyJournal));
+  return s->Run();
+}
+
+int64_t JournalStore::DeleteTransactionRows(int64_t keyTransaction) {
+  Prepared s(db_, "DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :hTransaction");
+  s->Bind("hTransaction", Value(keyTransaction));
+  return s->Run();
+}
+
+int64_t JournalStore::DeleteByBackLink(int64_t backLink, int64_t cls) {
+  Prepared s(db_,
+             "DELETE FROM \"qxJournal_V1\" WHERE \"FKey_Trans\" = :hSourceTransaction AND "
+             "\"Hkey_JournalClass\" = :hClass");
+  s->Bind("hSourceTransaction", Value(backLink));
+  s->Bind("hClass", Value(cls));
+  return s->Run();
+}
+
+std::vector<int64_t> JournalStore::TransactionsByBackLink(int64_t backLink, int64_t cls) {
+  Prepared s(db_,
+             "SELECT DISTINCT \"Key_Transaction\" FROM \"qxJournal_V1\" WHERE \"FKey_Trans\" = "
+             ":hSourceTransaction AND \"Hkey_JournalClass\" = :hClass ORDER BY 1");
+  s->Bind("hSourceTransaction", Value(backLink));
+  s->Bind("hClass", Value(cls));
+  std::vector<int64_t> out;
+  while (s->Step()) out.push_back(s->ColumnInt(0));
+  return out;
+}
+
+std::optional<std::string> JournalStore::ReferenceByBackLink(int64_t backLink, int64_t cls) {
+  Prepared s(db_,
+             "SELECT \"Reference\" FROM \"qxJournal_V1\" WHERE \"FKey_Trans\" = "
+             ":hSourceTransaction AND \"Hkey_JournalClass\" = :FundBalancingClass ORDER BY "
+             "\"Pkey_Journal\" LIMIT 1");
+  s->Bind("hSourceTransaction", Value(backLink));
+  s->Bind("FundBalancingClass", Value(cls));
+  if (!s->Step()) return std::nullopt;
+  return s->ColumnRaw(0).AsString();
+}
+
+std::vector<JournalRow> JournalStore::ReadTransaction(int64_t keyTransaction) {
+  Prepared s(db_, SelectTransactionSql());
+  s->Bind(1, Value(keyTransaction));
+  std::vector<JournalRow> rows;
+  while (s->Step()) rows.push_back(ReadJournalRow(*s));
+  return rows;
+}
+
+bool JournalStore::TransactionExists(int64_t keyTransaction) {
+  Prepared s(db_, "SELECT 1 FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = ?1 LIMIT 1");
+  s->Bind(1, Value(keyTransaction));
+  return s->Step();
+}
+
+TransactionLinks JournalStore::LinksOf(int64_t keyTransaction) {
+  TransactionLinks links;
+  {
+    Prepared s(db_,
+               "SELECT \"FKey_Trans\" FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = ?1 AND "
+               "\"FKey_Trans\" <> 0 AND \"Hkey_JournalClass\" <> ?2 ORDER BY \"Pkey_Journal\" "
+               "LIMIT 1");
+    s->Bind(1, Value(keyTransaction));
+    s->Bind(2, Value(kFundBalanceClass));
+    if (s->Step()) links.back = s->ColumnInt(0);
+  }
+  {
+    Prepared s(db_,
+               "SELECT \"Key_Transaction\" FROM \"qxJournal_V1\" WHERE \"FKey_Trans\" = ?1 AND "
+               "\"Key_Transaction\" <> ?1 AND \"Hkey_JournalClass\" <> ?2 ORDER BY "
+               "\"Key_Transaction\" LIMIT 1");
+    s->Bind(1, Value(keyTransaction));
+    s->Bind(2, Value(kFundBalanceClass));
+    if (s->Step()) links.forward = s->ColumnInt(0);
+  }
+  return links;
+}
+
+bool JournalStore::IsCleared(int64_t keyTransaction) {
+  Prepared s(db_,
+             "SELECT 1 FROM \"qxJournalTransInfo_V1\" WHERE \"hThisTransaction\" = ?1 AND "
+             "(COALESCE(\"DebitDateCleared\", '') <> '' OR COALESCE(\"CreditDateCleared\", '') "
+             "<> '')");
+  s->Bind(1, Value(keyTransaction));
+  return s->Step();
+}
+
+std::optional<std::string> JournalStore::Memo(int64_t keyTransaction) {
+  Prepared s(db_,
+             "SELECT \"Memo\" FROM \"qxJournalTransInfo_V1\" WHERE \"hThisTransaction\" = "
+             ":hTransaction");
+  s->Bind("hTransaction", Value(keyTransaction));
+  if (!s->Step()) return std::nullopt;
+  return s->ColumnRaw(0).AsString();
+}
+
+void JournalStore::WriteMemo(int64_t keyTransaction, const std::string& memo) {
+  Prepared s(db_,
+             "INSERT INTO \"qxJournalTransInfo_V1\" (\"hThisTransaction\", \"Memo\") VALUES "
+             "(:hTransaction, :memo) ON CONFLICT (\"hThisTransaction\") DO UPDATE SET \"Memo\" = "
+             "excluded.\"Memo\"");
+  s->Bind("hTransaction", Value(keyTransaction));
+  s->Bind("memo", Value(memo));
+  s->Run();
+}
+
+void JournalStore::DeleteMemo(int64_t keyTransaction) {
+  Prepared s(db_,
+             "DELETE FROM \"qxJournalTransInfo_V1\" WHERE \"hThisTransaction\" = :hTransaction");
+  s->Bind("hTransaction", Value(keyTransaction));
+  s->Run();
+}
+
+std::array<int64_t, 4> JournalStore::ChartFingerprint() {
+  Prepared s(db_,
+             "SELECT count(*), coalesce(max(\"KAccountNumber\"), 0), coalesce(sum(\"Fund\"), 0), "
+             "coalesce(sum(\"Object Code\"), 0) FROM \"qxCOAInfo_V1\"");
+  if (!s->Step()) return {};
+  return {s->ColumnInt(0), s->ColumnInt(1), s->ColumnInt(2), s->ColumnInt(3)};
+}
+
+// The counter's stored value, or nullopt when it does not exist yet.
+std::optional<int64_t> JournalStore::CounterValue(std::string_view counter) {
+  Prepared s(db_, "SELECT \"Value\" FROM \"DB_HKEYS\" WHERE \"HKEY\" = ?1 COLLATE NOCASE");
+  s->Bind(1, Value(std::string(counter)));
+  if (!s->Step()) return std::nullopt;
+  return s->ColumnInt(0);
+}
+
+void JournalStore::SetCounter(std::string_view counter, int64_t value, bool exists) {
+  if (exists) {
+    Prepared s(db_, "UPDATE \"DB_HKEYS\" SET \"Value\" = ?2 WHERE \"HKEY\" = ?1 COLLATE NOCASE");
+    s->Bind(1, Value(std::string(counter)));
+    s->Bind(2, Value(value));
+    s->Run();
+  } else {
+    Prepared s(db_, "INSERT INTO \"DB_HKEYS\" (\"HKEY\", \"Value\") VALUES (?1, ?2)");
+    s->Bind(1, Value(std::string(counter)));
+    s->Bind(2, Value(value));
+    s->Run();
+  }
+}
+
+int64_t JournalStore::TakeKeys(std::string_view counter, int64_t start, int64_t count) {
+  if (!db_.InTransaction()) throw Error("Handles are taken only inside a write transaction");
+  if (count <= 0) return 0;
+  const auto stored = CounterValue(counter);
+  const int64_t first = stored ? *stored + 1 : start;
+  SetCounter(counter, first + count - 1, stored.has_value());
+  return first;
+}
+
+int64_t JournalStore::TakeAtLeast(std::string_view counter, int64_t given) {
+  if (!db_.InTransaction()) throw Error("Handles are taken only inside a write transaction");
+  const auto stored = CounterValue(counter);
+  const int64_t value = !stored ? given : (*stored < given ? given : *stored + 1);
+  SetCounter(counter, value, stored.has_value());
+  return value;
+}
+
+}  // namespace mb::journal

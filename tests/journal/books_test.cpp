@@ -1,0 +1,237 @@
+// Checking and rebalancing whole books, and posting transactions given as text.
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+#include "journal/books_check.h"
+#include "journal/journal_import.h"
+#include "journal/posting.h"
+#include "journal/rebalance.h"
+
+namespace mb::test {
+namespace {
+
+const Date kJan15 = Date::Ymd(2026, 1, 15);
+
+class WholeBooks : public ::testing::Test, public EngineFixture {
+ protected:
+  std::vector<std::string> Kinds() {
+    std::vector<std::string> out;
+    for (const auto& p : journal::CheckBooks(Services()).problems) out.push_back(p.kind);
+    return out;
+  }
+  int64_t FbTransactions() {
+    return Count(
+        "SELECT count(DISTINCT \"Key_Transaction\") FROM \"qxJournal_V1\" WHERE "
+        "\"Hkey_JournalClass\" = 991000");
+  }
+};
+
+TEST_F(WholeBooks, CheckFindsWhatBreaksFundBalance) {
+  const int64_t a =
+      Save(kJan15, "A", Account("01-100-1010"), {{Account("02-100-6100"), "40.00", ""}});
+  const int64_t b =
+      Save(kJan15, "B", Account("01-100-1010"), {{Account("02-200-6010"), "10.00", ""}});
+  const int64_t c =
+      Save(kJan15, "C", Account("01-100-1010"), {{Account("01-100-6010"), "10.00", ""}});
+  ASSERT_TRUE(journal::CheckBooks(Services()).Clean());
+  const auto fbA = FundBalancing(a);
+  const auto fbB = FundBalancing(b);
+
+  // a loses its fund balancing, b's is doubled, c is gone and leaves a stray one behind.
+  Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h",
+                  {{"h", Value(fbA[0].Key_Transaction)}});
+  journal::JournalRow extra = fbB[0];
+  extra.Pkey_Journal = 1999999999;
+  extra.Key_Transaction = 959999999;
+  engine_.Store().Insert(extra);
+  Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h", {{"h", Value(c)}});
+  journal::JournalRow stray = fbB[0];
+  stray.Pkey_Journal = 1999999998;
+  stray.Key_Transaction = 959999998;
+  stray.FKey_Trans = c;
+  engine_.Store().Insert(stray);
+
+  const auto r = journal::CheckBooks(Services());
+  EXPECT_EQ(r.transactions, 2);
+  std::vector<std::pair<std::string, int64_t>> found;
+  for (const auto& p : r.problems) found.emplace_back(p.kind, p.transaction);
+  EXPECT_EQ(found,
+            (std::vector<std::pair<std::string, int64_t>>{{"missing fund balancing", a},
+                                                          {"duplicate fund balancing", b},
+                                                          {"fund out of balance", b},
+                                                          {"orphan fund balancing", 959999998}}));
+  EXPECT_NE(r.problems[0].detail.find("fund 1 by -40.00, fund 2 by 40.00"), std::string::npos)
+      << r.problems[0].detail;
+
+  // Rebalancing puts it right, keeps b's reference, and a second run changes nothing.
+  const auto result = journal::RebalanceFunds(engine_, engine_.Services().Context().progress);
+  EXPECT_EQ(result.transactions, 2);
+  EXPECT_EQ(result.rebuilt, 2);
+  EXPECT_EQ(result.orphansRemoved, 1);
+  EXPECT_TRUE(journal::CheckBooks(Services()).Clean());
+  EXPECT_EQ(FundBalancing(b)[0].Reference, fbB[0].Reference);
+  EXPECT_EQ(FundBalancing(a)[0].Reference, "D0126-003");
+  const auto snapshot =
+      Count("SELECT sum(\"Pkey_Journal\" + \"Key_Transaction\") FROM \"qxJournal_V1\"");
+  const auto again = journal::RebalanceFunds(engine_, engine_.Services().Context().progress);
+  EXPECT_EQ(again.rebuilt + again.removed + again.orphansRemoved, 0);
+  EXPECT_EQ(Count("SELECT sum(\"Pkey_Journal\" + \"Key_Transaction\") FROM \"qxJournal_V1\""),
+            snapshot);
+  EXPECT_EQ(FbTransactions(), 2);
+}
+
+TEST_F(WholeBooks, CheckReportsEntriesSavedOutOfBalanceAndStrayReversingCopies) {
+  SetShape(Shape::JournalEntry);
+  engine_.OnOutOfBalanceTest = nullptr;  // the header total of the entry is taken as it is
+  const int64_t h =
+      Save(kJan15, "J", 0,
+           {{Account("01-100-6100"), "50.00", ""}, {Account("01-100-5010"), "50.00", ""}});
+  ASSERT_GT(h, 0);
+  engine_.ReversingEntry = true;
+  const int64_t r =
+      Save(kJan15, "R", 0,
+           {{Account("01-100-6100"), "5.00", ""}, {Account("01-100-5010"), "-5.00", ""}});
+  Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h", {{"h", Value(r)}});
+  EXPECT_EQ(Kinds(), (std::vector<std::string>{"does not balance", "orphan reversing copy"}));
+  // Rebalancing gives no fund balancing to an entry that does not balance.
+  journal::RebalanceFunds(engine_, engine_.Services().Context().progress);
+  EXPECT_TRUE(FundBalancing(h).empty());
+}
+
+TEST_F(WholeBooks, RebalanceRemovesFundBalancingThatIsNoLongerDue) {
+  const int64_t h =
+      Save(kJan15, "A", Account("01-100-1010"), {{Account("02-100-6100"), "40.00", ""}});
+  Books().Execute(
+      "UPDATE \"qxJournal_V1\" SET \"FKey_AccountNumber_Debit\" = :a WHERE "
+      "\"Key_Transaction\" = :h",
+      {{"a", Value(Account("01-100-6100"))}, {"h", Value(h)}});
+  EXPECT_EQ(Kinds(), std::vector<std::string>{"fund out of balance"});
+  const auto result = journal::RebalanceFunds(engine_, engine_.Services().Context().progress);
+  EXPECT_EQ(result.removed, 1);
+  EXPECT_EQ(FbTransactions(), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM \"qxJournalTransInfo_V1\""), 1);
+  EXPECT_TRUE(journal::CheckBooks(Services()).Clean());
+}
+
+TEST_F(WholeBooks, PosterNamesEveryProblemOfARequest) {
+  journal::JournalPoster poster(Services());
+  struct Case {
+    journal::PostRequest request;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {{"jeCDCHECK",
+        "01/15/2026",
+        "1",
+        "",
+        "",
+        "01-100-1010",
+        "credit",
+        false,
+        {{"01-100-9999", "10.00", "", 3},
+         {"01-100-6100", "ten", "", 4},
+         {"01-100-6100", "0", "", 5}},
+        2},
+       {"line 3: '01-100-9999' is not an account of the chart of accounts.",
+        "line 4: 'ten' is not an amount.",
+        "line 5: You cannot post a zero amount in this register."}},
+      {{"cheque", "02/30/2026", "1234567890123456", "Nobody", "", "", "", false, {}, 7},
+       {"line 7: 'cheque' is not a journal class.",
+        "line 7: '02/30/2026' is not a date (use mm/dd/yyyy or YYYY-MM-DD).",
+        "line 7: The reference '1234567890123456' is longer than 15 characters.",
+        "line 7: There is no name 'Nobody'.", "line 7: A transaction needs at least one line."}},
+      {{"GJ",
+        "2025-12-31",
+        "",
+        "",
+        "",
+        "",
+        "",
+        false,
+        {{"01-100-6100", "10", "", 0}, {"01-100-5010", "-9", "", 0}},
+        0},
+       {"You cannot delete, modify or add transactions prior to the books closing date.",
+        "The journal entry does not balance: debits 10.00, credits 9.00."}},
+      {{"991000",
+        "2028-01-01",
+        "",
+        "",
+        "",
+        "01-100-1010",
+        "sideways",
+        false,
+        {{"011006100", "10", "", 0}},
+        0},
+       {"Class jeFUNDBALANCE is written by the posting engine itself.",
+        "You cannot delete, modify or add transactions more than two years in the future.",
+        "'sideways' is not a side (use debit or credit)."}},
+  };
+  for (const auto& c : cases) {
+    journal::PreparedPosting p;
+    std::vector<std::string> texts;
+    for (const auto& problem : poster.Prepare(c.request, p)) texts.push_back(problem.Text());
+    EXPECT_EQ(texts, c.problems);
+  }
+  EXPECT_EQ(JournalRows(), 0);
+
+  // Shown and stored account numbers both work.
+  journal::PostRequest ok{
+      "CD",     "2026-01-15", "1",
+      "",       "memo",       "01-100-1010",
+      "credit", false,        {{"011006100", "10", "", 0}, {"02-100-6100", "5.50", "x", 0}},
+      0};
+  journal::PreparedPosting p;
+  ASSERT_TRUE(poster.Prepare(ok, p).empty());
+  const int64_t h = poster.Post(p);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(Rows(h).size(), 2u);
+  EXPECT_EQ(FundBalancing(h).size(), 1u);
+}
+
+TEST(JournalFile, RowsMakeTransactionsAndBadRowsAreNamedByLine) {
+  const std::string good =
+      "txn,date,class,reference,name,memo,control,side,account,amount,description\r\n"
+      "1,2026-01-15,CD,1001,,\"Rent, January\",01-100-1010,credit,01-100-6100,60.00,\"Office "
+      "\"\"A\"\"\"\n"
+      "\n"
+      "2,2026-01-16,GJ,J1,,,,,01-100-6100,5.00,\"two\nlines\"\n"
+      "1,,,,,,,,02-100-6100,40.00,\n"
+      "2,,,,,,,,01-100-5010,-5.00,\n";
+  const auto file = journal::ReadJournalFile(good);
+  ASSERT_TRUE(file.problems.empty()) << file.problems.front().Text();
+  ASSERT_EQ(file.transactions.size(), 2u);
+  const auto& t1 = file.transactions[0];
+  EXPECT_EQ(t1.memo, "Rent, January");
+  ASSERT_EQ(t1.lines.size(), 2u);
+  EXPECT_EQ(t1.lines[0].description, "Office \"A\"");
+  EXPECT_EQ(t1.lines[1].sourceLine, 6);
+  EXPECT_EQ(file.transactions[1].lines[0].description, "two\nlines");
+  EXPECT_EQ(file.transactions[1].lines[1].sourceLine, 7);
+
+  struct Case {
+    std::string text;
+    std::vector<std::string> problems;
+  } bad[] = {
+      {"txn,date,class,reference,name,memo,control,side,account,description\n",
+       {"line 1: The column 'amount' is missing."}},
+      {"txn,date,class,reference,name,memo,control,side,account,amount,description,colour\n",
+       {"line 1: 'colour' is not a column of a journal file."}},
+      {"txn,date,class,reference,name,memo,control,side,account,amount,description\n"
+       "1,2026-01-15,CD,1,,,01-100-1010,credit,01-100-6100,5,\n"
+       "1,2026-01-16,CD,1,,,01-100-1010,credit,01-100-6100,5,\n"
+       "2,2026-01-15,CD,1,,,01-100-1010,credit,01-100-6100\n",
+       {"line 3: Transaction 1 has date '2026-01-16' here but '2026-01-15' on line 2.",
+        "line 4: The row has 9 fields; the header has 11."}},
+      {"txn,date,class,reference,name,memo,control,side,account,amount,description\n"
+       "1,2026-01-15,CD,1,,\"open,,,,,\n",
+       {"line 2: A quoted field is not closed."}},
+      {"", {"The file holds no header row."}},
+  };
+  for (const auto& c : bad) {
+    std::vector<std::string> texts;
+    for (const auto& p : journal::ReadJournalFile(c.text).problems) texts.push_back(p.Text());
+    EXPECT_EQ(texts, c.problems);
+  }
+}
+
+}  // namespace
+}  // namespace mb::test

@@ -1,0 +1,265 @@
+// The journal commands of mirabook-cli and the RebalanceFunds program, run as separate
+// processes on a fixture's books, and the books surviving killed and concurrent writers.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "engine_fixture.h"
+#include "journal/books_check.h"
+#include "support/cli_runner.h"
+
+namespace mb::test {
+namespace {
+
+class JournalCli : public ::testing::Test, public BooksFixture {
+ protected:
+  JournalCli() : cli_(DataRoot(), ConfigDir()) {}
+  int64_t Count(const std::string& sql) { return Books().ScalarValue(sql).AsInteger(); }
+  int64_t JournalRows() { return Count("SELECT count(*) FROM \"qxJournal_V1\""); }
+  std::string Write(const std::string& name, const std::string& text) {
+    const auto path = DataRoot() / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+  CliRunner cli_;
+};
+
+TEST_F(JournalCli, PostPrintsTheHandleAndCheckFindsTheBooksBalanced) {
+  CliResult r =
+      cli_.Run({"post", "--class", "jeCDCHECK", "--date", "01/15/2026", "--ref", "1001", "--memo",
+                "January rent", "--control", "01-100-1010", "--side", "credit", "--line",
+                "01-100-6100:60.00:Rent: main office", "--line", "021006100:40"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "950000000\n");
+  r = cli_.Run({"post", "--class", "GJ", "--date", "2026-03-20", "--ref", "J0326-001",
+                "--reversing", "--line", "01-100-6100:80", "--line", "02-100-2010:-80"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "950000002\n");
+
+  r = cli_.Run({"journal", "show", "950000000", "--format", "csv"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Transaction,Entry,Class,Date,Reference,Debit,Credit,Amount,Description,Back Link\n"
+            "950000000,1000000000,CD,01/15/2026,1001,01-100-6100,01-100-1010,60.00,Rent: main "
+            "office,\n"
+            "950000000,1000000001,CD,01/15/2026,1001,02-100-6100,01-100-1010,40.00,,\n"
+            "950000001,1000000002,GJ-FB,01/15/2026,D0126-001,01-000-2499,02-000-2499,40.00,GJ-FB: "
+            "1001,950000000\n");
+  r = cli_.Run({"check"});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "Checked 3 transactions and 11 journal rows: no problems found.\n");
+}
+
+TEST_F(JournalCli, MalformedPostsAreRefusedAndStoreNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {{"--line", "01-100-6199:10"},
+       1,
+       "'01-100-6199' is not an account of the chart of accounts."},
+      {{"--line", "01-100-6100:12.3.4"}, 1, "'12.3.4' is not an amount."},
+      {{"--line", "01-100-6100"}, 2, "--line '01-100-6100' must be ACCOUNT:AMOUNT[:DESCRIPTION]"},
+      {{"--date", "2026-02-30", "--line", "01-100-6100:10"},
+       1,
+       "'2026-02-30' is not a date (use mm/dd/yyyy or YYYY-MM-DD)."},
+      {{"--date", "12/31/2025", "--line", "01-100-6100:10"},
+       1,
+       "You cannot delete, modify or add transactions prior to the books closing date."},
+      {{"--date", "01/01/2028", "--line", "01-100-6100:10"},
+       1,
+       "You cannot delete, modify or add transactions more than two years in the future."},
+      {{"--line", "01-100-6100:10", "--line", "01-100-5010:-9.99"},
+       1,
+       "The journal entry does not balance: debits 10.00, credits 9.99."},
+      {{"--line", "01-100-6100:0"}, 1, "You cannot post a zero amount in this register."},
+      {{"--control", "01-100-1010", "--line", "01-100-6100:10"},
+       2,
+       "--control needs --side debit|credit"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"post", "--class", "901000"};
+    bool hasDate = false;
+    for (const auto& a : c.args) hasDate = hasDate || a == "--date";
+    if (!hasDate) args.insert(args.end(), {"--date", "2026-01-15"});
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliResult r = cli_.Run(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.message << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+  }
+  EXPECT_EQ(JournalRows(), 0);
+}
+
+TEST_F(JournalCli, ImportPostsEveryTransactionOrNothing) {
+  const std::string header =
+      "txn,date,class,reference,name,memo,control,side,account,amount,description\n";
+  const std::string good = header +
+                           "a,2026-01-15,CD,1001,,Rent,01-100-1010,credit,01-100-6100,60.00,Rent\n"
+                           "a,,,,,,,,02-100-6100,40.00,Rent\n"
+                           "b,2026-01-16,GJ,J1,,,,,01-100-6100,25.00,\n"
+                           "b,,,,,,,,02-100-5010,-25.00,\n";
+  CliResult r = cli_.Run({"import", "journal", Write("good.csv", good)});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Imported 2 transactions (7 journal rows with fund balancing).\n");
+  EXPECT_EQ(cli_.Run({"check"}).exitCode, 0);
+  const int64_t rows = JournalRows();
+
+  struct Case {
+    std::string text;
+    std::string message;
+  } bad[] = {
+      {header + "a,2026-01-15,CD,1,,,01-100-1010,credit,01-100-6100,60.00\n",
+       "line 2: The row has 10 fields; the header has 11."},
+      {header + "a,2026-01-15,CD,1,,,01-100-1010,credit,01-100-6100,60.00,\n"
+                "b,2026-01-15,CD,2,,,01-100-1010,credit,09-100-6100,5.00,\n",
+       "line 3: '09-100-6100' is not an account of the chart of accounts."},
+      {header + "a,2026-01-15,GJ,1,,,,,01-100-6100,60.00,\n"
+                "a,,,,,,,,01-100-5010,-50.00,\n",
+       "line 2: The journal entry does not balance: debits 60.00, credits 50.00."},
+      {header + "a,2024-01-15,CD,1,,,01-100-1010,credit,01-100-6100,60.00,\n",
+       "line 2: You cannot delete, modify or add transactions prior to the books closing date."},
+      {header + "a,2026-01-15,CD,1,,,01-100-1010,credit,01-100-6100,sixty,\n",
+       "line 2: 'sixty' is not an amount."},
+  };
+  for (const auto& c : bad) {
+    r = cli_.Run({"import", "journal", Write("bad.csv", c.text)});
+    EXPECT_EQ(r.exitCode, 1) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(JournalRows(), rows);
+  r = cli_.Run({"import", "journal", (DataRoot() / "missing.csv").string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Cannot read the file"), std::string::npos);
+}
+
+TEST_F(JournalCli, CheckFailsOnBrokenBooksAndRebalancingMendsThem) {
+  ASSERT_EQ(cli_.Run({"post", "--class", "CD", "--date", "2026-01-15", "--control", "01-100-1010",
+                      "--side", "credit", "--line", "02-100-6100:40"})
+                .exitCode,
+            0);
+  Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Hkey_JournalClass\" = 991000");
+  CliResult r = cli_.Run({"check", "--format", "csv"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out,
+            "Problem,Transaction,Detail\nmissing fund balancing,950000000,\"it has no "
+            "fund-balancing rows; out of balance: fund 1 by -40.00, fund 2 by 40.00\"\n");
+
+  // The separate program rebalances; the command line does too, changing nothing more.
+  const auto tool = std::filesystem::path(MIRABOOK_BINARY_DIR) / "tools" / "RebalanceFunds";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("MIRABOOK_CONFIG_DIR", ConfigDir().c_str(), 1);
+    const int devnull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devnull, 1);
+    ::dup2(devnull, 2);
+    ::execl(tool.c_str(), tool.c_str(), "--data-root", DataRoot().c_str(), nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(cli_.Run({"check"}).exitCode, 0);
+  r = cli_.Run({"rebalance-funds"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Rebalanced funds of 1 transactions: 0 rebuilt, 0 without fund balancing any more, 0 "
+            "orphaned fund-balancing transactions removed.\n");
+}
+
+TEST_F(JournalCli, ClassTranslator) {
+  const CliResult r = cli_.Run({"journal", "class", "301000", "--format", "csv"});
+  EXPECT_EQ(r.out,
+            "Member,Number,Short Name,Range Start,Range "
+            "End\njeDEPOSITEDFUNDS,301000,Deposit,300000,390000\n");
+  EXPECT_EQ(cli_.Run({"journal", "class", "bogus"}).exitCode, 1);
+}
+
+// --- Writers in other processes ---------------------------------------------------------
+
+pid_t StartWriter(const BooksFixture& f, int count, int seed, const std::filesystem::path& out) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    const std::string countText = std::to_string(count), seedText = std::to_string(seed);
+    ::execl(JOURNAL_TEST_WRITER, JOURNAL_TEST_WRITER, "--data-root", f.DataRoot().c_str(),
+            "--config", f.ConfigDir().c_str(), "--company", "TESTORG", "--count", countText.c_str(),
+            "--seed", seedText.c_str(), nullptr);
+    ::_exit(127);
+  }
+  return pid;
+}
+
+std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Writers : public ::testing::Test, public BooksFixture {};
+
+TEST_F(Writers, KilledWriterNeverLeavesATransactionWithoutItsFundBalancing) {
+  ASSERT_EQ(Services().SubDirectory(), "TESTORG");
+  std::mt19937 rng(20260615);
+  for (int round = 0; round < 8; ++round) {
+    const pid_t pid = StartWriter(*this, 100000, round + 1, DataRoot() / "writer.out");
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::uniform_int_distribution<int>(150, 600)(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << Slurp(DataRoot() / "writer.out");
+  }
+  // Reopen the books as the next program would.
+  auto services = NewServices();
+  ASSERT_TRUE(services->OpenCompanyBySubdirectory("TESTORG"));
+  const auto r = journal::CheckBooks(*services);
+  EXPECT_GT(r.transactions, 20);
+  for (const auto& p : r.problems)
+    ADD_FAILURE() << p.kind << " " << p.transaction << " " << p.detail;
+  const CliResult check = CliRunner(DataRoot(), ConfigDir()).Run({"check"});
+  EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+}
+
+TEST_F(Writers, TwoWritersAtOnceLoseAndDuplicateNothing) {
+  const pid_t a = StartWriter(*this, 1000, 11, DataRoot() / "a.out");
+  const pid_t b = StartWriter(*this, 1000, 12, DataRoot() / "b.out");
+  int statusA = 0, statusB = 0;
+  ::waitpid(a, &statusA, 0);
+  ::waitpid(b, &statusB, 0);
+  const std::string outA = Slurp(DataRoot() / "a.out"), outB = Slurp(DataRoot() / "b.out");
+  ASSERT_TRUE(WIFEXITED(statusA) && WEXITSTATUS(statusA) == 0) << outA;
+  ASSERT_TRUE(WIFEXITED(statusB) && WEXITSTATUS(statusB) == 0) << outB;
+  std::set<int64_t> handles;
+  for (const std::string* out : {&outA, &outB}) {
+    std::istringstream in(*out);
+    for (std::string line; std::getline(in, line);) handles.insert(std::stoll(line));
+  }
+  EXPECT_EQ(handles.size(), 2000u);
+  EXPECT_EQ(Books()
+                .ScalarValue("SELECT count(DISTINCT \"Key_Transaction\") FROM \"qxJournal_V1\" "
+                             "WHERE \"Hkey_JournalClass\" IN (811000, 901000)")
+                .AsInteger(),
+            2000);
+  const auto r = journal::CheckBooks(Services());
+  EXPECT_EQ(r.transactions, 2000 + 200 * 2);  // every fifth is a reversing entry with its copy
+  for (const auto& p : r.problems)
+    ADD_FAILURE() << p.kind << " " << p.transaction << " " << p.detail;
+}
+
+}  // namespace
+}  // namespace mb::test
