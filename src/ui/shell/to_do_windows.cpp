@@ -43,10 +43,11 @@ TfrmToDoItem::TfrmToDoItem(store::MemTable& list, Prompts& prompts, QWidget* par
   date_->setObjectName(QStringLiteral("DateToDo"));
   date_->Bind(list, "DateToDo");
   date_->setMaximumWidth(140);
-  description_ = new DbMemo(this);
+  // The stored description holds 40 characters: one line, limited as typed.
+  description_ = new DbEdit(this);
   description_->setObjectName(QStringLiteral("Desc"));
   description_->Bind(list, "Desc");
-  description_->setFixedHeight(70);
+  description_->setMinimumWidth(300);
   form->addRow(QStringLiteral("Priority:"), priority_);
   form->addRow(QStringLiteral("Initials"), initials_);
   form->addRow(QStringLiteral("DateToDo"), date_);

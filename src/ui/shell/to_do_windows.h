@@ -34,7 +34,7 @@ class TfrmToDoItem : public QDialog {
   DbEdit* priority_;
   DbEdit* initials_;
   DbDateEdit* date_;
-  DbMemo* description_;
+  DbEdit* description_;
   QPushButton* save_;
   QPushButton* cancel_;
 };
