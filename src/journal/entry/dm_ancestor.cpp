@@ -242,7 +242,7 @@ bool TdmAncestor::SaveIfNeeded() {
   if (!Modified()) AbandonUnmodified();
   bool result = true;
   const int64_t hThis = ThisTransaction();
-  if (Modified() || (hThis > 0 && !cancelled_)) {
+  if (!cancelled_ && (Modified() || hThis > 0)) {
     if (CanSave(hThis != 0)) {
       result = SaveTransaction();
       if (result) {

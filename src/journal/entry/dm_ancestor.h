@@ -50,7 +50,9 @@
 //   Cancel        CancelChanges (nothing is saved)
 //   Delete        DeleteCurrentTransaction
 // SaveIfNeeded saves when the transaction is modified, and saves a stored transaction again
-// on leaving unless the user cancelled; a new transaction never modified is dropped.
+// on leaving; a new transaction never modified is dropped. After CancelChanges nothing of
+// the shown transaction is saved (its pending line deletions are gone, so saving what the
+// datasets hold would no longer match them).
 #pragma once
 
 #include <cstdint>
@@ -145,7 +147,11 @@ class TdmAncestor {
   // Set by EnableUpdates, cleared by DisableUpdates; for descendants' own recomputations.
   bool UpdatesEnabled = false;
   bool Modified() const { return modifiedTest_.Modified(); }
-  void ResetModified() { modifiedTest_.ResetModified(); }
+  // Not modified, tracking on; a cancel of the transaction shown before is forgotten.
+  void ResetModified() {
+    modifiedTest_.ResetModified();
+    cancelled_ = false;
+  }
   bool CanClose() const { return canClose_; }
   bool Busy() const { return busy_; }
   bool Cancelled() const { return cancelled_; }
