@@ -1,0 +1,43 @@
+#include "ui/entry/entry_host.h"
+
+#include <QApplication>
+#include <QObject>
+
+#include "ui/shell/main_window.h"
+#include "ui/shell/to_do_commands.h"
+
+namespace mb::ui {
+
+namespace {
+
+class MainWindowEntryHost : public QObject, public EntryFormHost {
+ public:
+  explicit MainWindowEntryHost(MainWindow& w) : QObject(&w), window_(w) {
+    setObjectName(QStringLiteral("EntryFormHost"));
+  }
+  void RefreshRegisters() override { window_.RefreshRegisters(); }
+  bool CloseAllChildWindows() override { return window_.CloseAllChildWindows(); }
+  void ShowBusy(bool busy) override {
+    if (busy) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+      QApplication::restoreOverrideCursor();
+    }
+  }
+  bool CanAddToDo() const override { return window_.Services().CompanyOpen(); }
+  void AddToDo() override { AddToDoItem(window_); }
+
+ private:
+  MainWindow& window_;
+};
+
+}  // namespace
+
+EntryFormHost& EntryHostOf(MainWindow& window) {
+  if (auto* host = dynamic_cast<MainWindowEntryHost*>(window.findChild<QObject*>(
+          QStringLiteral("EntryFormHost"), Qt::FindDirectChildrenOnly)))
+    return *host;
+  return *new MainWindowEntryHost(window);
+}
+
+}  // namespace mb::ui
