@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "ui/common/dataset_grid.h"
+#include "ui/entry/entry_host.h"
 #include "ui/shell/to_do_commands.h"
 #include "ui/shell/to_do_windows.h"
 #include "window_fixture.h"
@@ -98,6 +99,18 @@ TEST_F(ToDoWindowTest, NewEditDoneAndCancelThroughTheScreens) {
   EXPECT_TRUE(ui::AddToDoItem(*window, "Entry D0126-001 is out of balance"));
   EXPECT_EQ(StoredDesc(10001), "Entry D0126-001 is out of balance");
   EXPECT_EQ(model->rowCount(), 2);
+
+  // "&Add To Do" of the entry forms opens the same dialog.
+  ui::EntryFormHost& host = ui::EntryHostOf(*window);
+  EXPECT_EQ(&host, &ui::EntryHostOf(*window));
+  ASSERT_TRUE(host.CanAddToDo());
+  bool opened = false;
+  OnNextDialog([&](QDialog* d) {
+    opened = d->windowTitle() == QStringLiteral("To Do Item");
+    DialogButton(d, QStringLiteral("Cancel"))->click();
+  });
+  host.AddToDo();
+  EXPECT_TRUE(opened);
 
   // Cancel on a new item changes neither table; the key goes back to the counter.
   OnNextDialog([](QDialog* d) {
