@@ -146,9 +146,10 @@ TEST_F(DmAncestorTest, MovingOnSavesAndLeavingAStoredCheckSavesItAgainUnlessCanc
   EXPECT_TRUE(dm->CancelChanges());
   EXPECT_TRUE(dm->SaveIfNeeded());
   EXPECT_EQ(saves, before);
-  EXPECT_EQ(Books().ScalarValue("SELECT DISTINCT \"Reference\" FROM \"qxJournal_V1\" WHERE "
-                                "\"Key_Transaction\" = :h",
-                                {{"h", Value(second)}})
+  EXPECT_EQ(Books()
+                .ScalarValue("SELECT DISTINCT \"Reference\" FROM \"qxJournal_V1\" WHERE "
+                             "\"Key_Transaction\" = :h",
+                             {{"h", Value(second)}})
                 .AsString(),
             "1002");
 }
@@ -166,9 +167,10 @@ TEST_F(DmAncestorTest, CanSaveHasTheLastWord) {
   EXPECT_FALSE(dm->Busy());
   dm->allowSave = true;
   EXPECT_TRUE(dm->NavigateNew());
-  EXPECT_EQ(Books().ScalarValue("SELECT DISTINCT \"Reference\" FROM \"qxJournal_V1\" WHERE "
-                                "\"Key_Transaction\" = :h",
-                                {{"h", Value(h)}})
+  EXPECT_EQ(Books()
+                .ScalarValue("SELECT DISTINCT \"Reference\" FROM \"qxJournal_V1\" WHERE "
+                             "\"Key_Transaction\" = :h",
+                             {{"h", Value(h)}})
                 .AsString(),
             "1001-B");
 }
@@ -195,7 +197,11 @@ TEST_F(DmAncestorTest, SavingIsRefusedWithTheRightMessage) {
          dm->SetHeader("hBank", Value(int64_t{0}));
        },
        text::kAssignAccounts},
-      {"out of balance", [&] { Write("2004", "100", {{supplies, "60"}}); }, text::kMustBalance},
+      {"out of balance",
+       [&] {
+         Write("2004", "100", {{supplies, "60"}});
+       },
+       text::kMustBalance},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -284,9 +290,12 @@ TEST_F(DmAncestorTest, TheAutomaticDecimalPointFollowsThePreference) {
     Money amount;
   };
   const Case cases[] = {
-      {"1234", true, Money::FromCents(1234)},  {"12.5", true, Money::FromCents(1250)},
-      {"-5", true, Money::FromCents(-5)},      {"$1,234", true, Money::FromCents(1234)},
-      {"", true, Money()},                     {"1234", false, Money::FromUnits(1234)},
+      {"1234", true, Money::FromCents(1234)},
+      {"12.5", true, Money::FromCents(1250)},
+      {"-5", true, Money::FromCents(-5)},
+      {"$1,234", true, Money::FromCents(1234)},
+      {"", true, Money()},
+      {"1234", false, Money::FromUnits(1234)},
       {"-5", false, Money::FromUnits(-5)},
   };
   for (const auto& c : cases) {
@@ -320,8 +329,8 @@ TEST_F(DmAncestorTest, ALinkedCheckIsDeletedOnlyWhenNothingWasMadeFromIt) {
   dm->DisplayTransaction(original);
   Prompts().AnswerYes();
   EXPECT_FALSE(dm->DeleteCurrentTransaction());
-  EXPECT_EQ(Prompts().Texts(),
-            (std::vector<std::string>{std::string(text::kConfirmDelete), std::string(text::kLinked)}));
+  EXPECT_EQ(Prompts().Texts(), (std::vector<std::string>{std::string(text::kConfirmDelete),
+                                                         std::string(text::kLinked)}));
   EXPECT_EQ(RowsOf(original), 1);
   EXPECT_EQ(dm->ThisTransaction(), original);
 
@@ -350,12 +359,9 @@ TEST_F(DmAncestorTest, DuplicateReferencesAreFoundByBoundValuesOnly) {
     bool used;
   };
   const Case cases[] = {
-      {"1001", 0, true},
-      {"1001", first, false},  // the transaction itself does not count
-      {"1003", 0, false},
-      {"1001' OR '1'='1", 0, false},
-      {"x') OR 1=1 --", 0, false},
-      {"'", 0, false},
+      {"1001", 0, true},           {"1001", first, false},  // the transaction itself does not count
+      {"1003", 0, false},          {"1001' OR '1'='1", 0, false},
+      {"x') OR 1=1 --", 0, false}, {"'", 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reference);
@@ -374,14 +380,18 @@ TEST_F(DmAncestorTest, StoredTransactionsAreCheckedForClosingClearingAndFundRais
     Books().Execute(
         "INSERT INTO \"qxJournal_V1\" (\"Pkey_Journal\", \"Key_Transaction\", "
         "\"DateOfTransaction\", \"Hkey_JournalClass\", \"Amount\") VALUES (:p, :h, :d, :c, 10000)",
-        {{"p", Value(pkey)}, {"h", Value(h)}, {"d", Value(d)},
+        {{"p", Value(pkey)},
+         {"h", Value(h)},
+         {"d", Value(d)},
          {"c", Value(journal::JrnlClassNumber(cls))}});
   };
   auto clear = [&](int64_t h, bool debitCleared, bool creditCleared, bool dated) {
     Books().Execute(
         "INSERT INTO \"qxJournalTransInfo_V1\" (\"hThisTransaction\", \"DebitIsCleared\", "
         "\"CreditIsCleared\", \"DebitDateCleared\") VALUES (:h, :d, :c, :dc)",
-        {{"h", Value(h)}, {"d", Value(debitCleared)}, {"c", Value(creditCleared)},
+        {{"h", Value(h)},
+         {"d", Value(debitCleared)},
+         {"c", Value(creditCleared)},
          {"dc", dated ? Value(DateTime::FromDate(Date::Ymd(2026, 2, 1))) : Value()}});
   };
   addRow(1, 101, Date::Ymd(2025, 12, 31), TJrnlEnum::jeCDCHECK);

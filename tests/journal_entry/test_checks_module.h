@@ -54,7 +54,8 @@ class TdmTestChecks : public journal::TdmAncestor {
       if (Interactive) dateAccepted = ValidateTransactionDate(f);
     };
     lines.FieldByName("hAccount").OnChange = [this](store::Field& f) {
-      if (Interactive && f.AsInteger() > 0) FillRemainder(lines.FieldByName("Amount"), HeaderAmount());
+      if (Interactive && f.AsInteger() > 0)
+        FillRemainder(lines.FieldByName("Amount"), HeaderAmount());
     };
     header.OnNewRecord = [this](store::Dataset& d) {
       d.FieldByName("hThisTransaction").Set(Value(int64_t{0}));

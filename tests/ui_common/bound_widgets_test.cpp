@@ -77,7 +77,9 @@ class BoundWidgetsTest : public ::testing::Test {
   }
 
   LookupSource AccountList() {
-    return {.list = &accounts, .keyField = "hAccount", .numberField = "AccountNumberStr",
+    return {.list = &accounts,
+            .keyField = "hAccount",
+            .numberField = "AccountNumberStr",
             .nameField = "AccountName"};
   }
 
@@ -87,10 +89,11 @@ class BoundWidgetsTest : public ::testing::Test {
 };
 
 TEST_F(BoundWidgetsTest, GridAndCursorMoveTogetherAndEditsRunTheDatasetsRules) {
-  DatasetModel model(lines, {{.field = "AccountName", .editField = "hAccount", .lookup = AccountList()},
-                             {.field = "Amount"},
-                             {.field = "Description"},
-                             {.field = "Cleared"}});
+  DatasetModel model(lines,
+                     {{.field = "AccountName", .editField = "hAccount", .lookup = AccountList()},
+                      {.field = "Amount"},
+                      {.field = "Description"},
+                      {.field = "Cleared"}});
   model.onError = [this](const std::string& m) { errors.push_back(m); };
   DatasetGrid grid;
   grid.SetModel(&model);

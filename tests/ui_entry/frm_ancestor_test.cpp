@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QFormLayout>
 
 #include "accounts/account_listing.h"
 #include "journal_entry/test_checks_module.h"
@@ -42,8 +42,10 @@ class TfrmTestChecks : public ui::TfrmAncestor {
     module->SetClock([] { return Date::Ymd(2026, 6, 15); });
     checks = module.get();
     SetDataModule(std::move(module));
-    const ui::LookupSource list{.list = &accounts, .keyField = "hAccount",
-                                .numberField = "AccountNumberStr", .nameField = "AccountName"};
+    const ui::LookupSource list{.list = &accounts,
+                                .keyField = "hAccount",
+                                .numberField = "AccountNumberStr",
+                                .nameField = "AccountName"};
     auto* form = new QFormLayout;
     bank = new ui::DbLookupCombo(Body());
     bank->Bind(checks->header, "hBank", list);
@@ -60,13 +62,15 @@ class TfrmTestChecks : public ui::TfrmAncestor {
     form->addRow(QStringLiteral("Date"), date);
     form->addRow(QStringLiteral("Amount"), amount);
     form->addRow(QStringLiteral("Memo"), payee);
-    model = new ui::DatasetModel(
-        checks->lines,
-        {{.field = "AccountName", .title = "Account", .editField = "hAccount", .lookup = list,
-          .width = 260},
-         {.field = "Amount", .width = 90},
-         {.field = "Description"}},
-        this);
+    model = new ui::DatasetModel(checks->lines,
+                                 {{.field = "AccountName",
+                                   .title = "Account",
+                                   .editField = "hAccount",
+                                   .lookup = list,
+                                   .width = 260},
+                                  {.field = "Amount", .width = 90},
+                                  {.field = "Description"}},
+                                 this);
     grid = new ui::DatasetGrid(Body());
     grid->SetModel(model);
     grid->allowAppend = true;

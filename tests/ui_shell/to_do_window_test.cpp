@@ -59,7 +59,8 @@ class ToDoWindowTest : public WindowFixture, public ::testing::Test {
   }
   std::string StoredDesc(int64_t key) {
     return Books()
-        .ScalarValue("SELECT \"Desc\" FROM \"qxToDoList\" WHERE \"hToDo\" = :k", {{"k", Value(key)}})
+        .ScalarValue("SELECT \"Desc\" FROM \"qxToDoList\" WHERE \"hToDo\" = :k",
+                     {{"k", Value(key)}})
         .AsString();
   }
 };
@@ -143,7 +144,8 @@ TEST_F(ToDoWindowTest, NewEditDoneAndCancelThroughTheScreens) {
   EXPECT_EQ(Stored(), 2);
   Prompts().AnswerYes();
   list->Button(QStringLiteral("&Item Done"))->click();
-  EXPECT_EQ(Prompts().LastText(), "Are you certain you want to remove this to do item from your list?");
+  EXPECT_EQ(Prompts().LastText(),
+            "Are you certain you want to remove this to do item from your list?");
   EXPECT_EQ(Stored(), 1);
   EXPECT_EQ(model->rowCount(), 1);
   EXPECT_EQ(StoredDesc(10000), "Reconcile the bank by Friday");
@@ -153,7 +155,8 @@ TEST_F(ToDoWindowTest, NewEditDoneAndCancelThroughTheScreens) {
   Prompts().AnswerYes();
   list->Button(QStringLiteral("&Item Done"))->click();
   EXPECT_EQ(model->rowCount(), 0);
-  Books().Execute("INSERT INTO \"qxToDoList\" (\"hToDo\", \"Desc\") VALUES (10005, 'From elsewhere')");
+  Books().Execute(
+      "INSERT INTO \"qxToDoList\" (\"hToDo\", \"Desc\") VALUES (10005, 'From elsewhere')");
   list->Button(QStringLiteral("&Refresh"))->click();
   ASSERT_EQ(model->rowCount(), 1);
   EXPECT_EQ(model->index(0, 3).data().toString(), QStringLiteral("From elsewhere"));

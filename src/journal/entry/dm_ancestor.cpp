@@ -56,10 +56,7 @@ class BusyShown {
 // --- Creation -----------------------------------------------------------------------------
 
 TdmAncestor::TdmAncestor(company::CompanyServices& services)
-    : qxSrcJrnl(services),
-      services_(services),
-      accountNames_(services),
-      modifiedTest_(qxSrcJrnl) {
+    : qxSrcJrnl(services), services_(services), accountNames_(services), modifiedTest_(qxSrcJrnl) {
   // The engine as every entry module starts it; descendants change what they need.
   qxSrcJrnl.SetAllowAddNew(false);
   qxSrcJrnl.AllowZeroAmount = false;
@@ -121,9 +118,7 @@ void TdmAncestor::Watch() {
   }
 }
 
-void TdmAncestor::RegisterDataset(store::Dataset& dataset) {
-  amountDatasets_.push_back(&dataset);
-}
+void TdmAncestor::RegisterDataset(store::Dataset& dataset) { amountDatasets_.push_back(&dataset); }
 
 void TdmAncestor::AttachAutoDecimal() {
   Registry& registry = services_.Context().registry;
@@ -565,7 +560,8 @@ bool TdmAncestor::ReferenceUsedForName(int64_t hName, int64_t hTransaction,
   return DuplicateCheck(
       "SELECT '1' FROM \"qxJournal_V1\" WHERE (\"Fkey_Name\" = :hName) AND \"Reference\" = "
       ":reference AND \"Key_Transaction\" <> :hTransaction",
-      {{"hName", Value(hName)}, {"reference", Value(reference)},
+      {{"hName", Value(hName)},
+       {"reference", Value(reference)},
        {"hTransaction", Value(hTransaction)}});
 }
 
@@ -575,7 +571,8 @@ bool TdmAncestor::ReferenceUsedForAccount(int64_t hAccount, int64_t hTransaction
       "SELECT '1' FROM \"qxJournal_V1\" WHERE ((\"FKey_AccountNumber_Debit\" = :hAccount) OR "
       "(\"FKey_AccountNumber_Credit\" = :hAccount)) AND \"Reference\" = :reference AND "
       "\"Key_Transaction\" <> :hTransaction",
-      {{"hAccount", Value(hAccount)}, {"reference", Value(reference)},
+      {{"hAccount", Value(hAccount)},
+       {"reference", Value(reference)},
        {"hTransaction", Value(hTransaction)}});
 }
 
@@ -588,8 +585,7 @@ void TdmAncestor::OpenPointOfEntryAllocation(store::Field& entryHandleField,
     ShowInfo(entry_text::kNothingToDistribute);
     return;
   }
-  if (lines.Active() && !lines.IsEmpty() &&
-      !GetPrompts().YesNo(entry_text::kRemoveDistribution))
+  if (lines.Active() && !lines.IsEmpty() && !GetPrompts().YesNo(entry_text::kRemoveDistribution))
     return;
   ClearDistribution(entryHandleField);
   if (shell_ && shell_->HasPointOfEntryWindow())

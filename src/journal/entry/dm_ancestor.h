@@ -100,7 +100,8 @@ inline constexpr std::string_view kAssignAccounts =
     "You must assign an account number to both the control and distribution lines";
 inline constexpr std::string_view kMustBalance =
     "The transaction must be in balance in order to proceed.";
-inline constexpr std::string_view kConfirmDelete = "Are you sure you want to delete this transaction?";
+inline constexpr std::string_view kConfirmDelete =
+    "Are you sure you want to delete this transaction?";
 inline constexpr std::string_view kLinked =
     "This transaction is linked to others.  You must first delete the linked transaction "
     "before you \r\ncan delete this transaction.";

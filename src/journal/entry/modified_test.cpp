@@ -16,8 +16,8 @@ void TModifiedTest::TrackChange(const store::Dataset& sender, const store::Field
     if (store::Field* f = header->FindField(engine_.LinkingFields.hThisTransaction))
       hThis = f->AsInteger();
   }
-  const bool controlAccount = &sender == header &&
-                              EqualsNoCase(field->Name(), engine_.ControlFields.AccountNumber);
+  const bool controlAccount =
+      &sender == header && EqualsNoCase(field->Name(), engine_.ControlFields.AccountNumber);
   if (hThis > 0 || engine_.UseJrnlClassToNavigate() || !controlAccount) modified_ = true;
 }
 

@@ -54,7 +54,8 @@ void DatasetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     const auto key = box->Resolve(text);
     auto* dm = qobject_cast<DatasetModel*>(model);
     if (!key) {
-      if (dm && dm->onError) dm->onError(Sprintf("'%s' is not in the list.", FromQt(text.trimmed())));
+      if (dm && dm->onError)
+        dm->onError(Sprintf("'%s' is not in the list.", FromQt(text.trimmed())));
       return;
     }
     const Value before = FromVariant(index.data(Qt::EditRole));
@@ -124,7 +125,8 @@ void DatasetGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
   if (!moved) {
     // The dataset stayed (a refused post): so does the grid.
     const int row = model_->CurrentRow();
-    QMetaObject::invokeMethod(this, [this, row] { FollowDataset(row); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, row] { FollowDataset(row); }, Qt::QueuedConnection);
   }
 }
 

@@ -80,7 +80,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
       return FieldIsNumeric(*f) && columns_[index.column()].lookup.list == nullptr
                  ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                  : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -261,12 +262,15 @@ void DatasetModel::Pass(const store::DataChangeEvent& e) {
       if (wasShown != entryRowShown_) emit currentRowChanged(CurrentRow());
       break;
     }
-    case DataChange::FieldChanged: RowDataChanged(CurrentRow()); break;
+    case DataChange::FieldChanged:
+      RowDataChanged(CurrentRow());
+      break;
     case DataChange::CurrentChanged:
       SyncEntryRow();
       emit currentRowChanged(CurrentRow());
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

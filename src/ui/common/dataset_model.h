@@ -30,11 +30,11 @@ struct LookupSource {
 };
 
 struct GridColumn {
-  std::string field;      // the field shown
-  std::string title{};    // empty: the field's caption
+  std::string field;        // the field shown
+  std::string title{};      // empty: the field's caption
   std::string editField{};  // the field an edit sets when not the shown one (a lookup's key)
-  LookupSource lookup{};  // chosen from a list
-  int width = 0;          // pixels; 0: fitted
+  LookupSource lookup{};    // chosen from a list
+  int width = 0;            // pixels; 0: fitted
   bool readOnly = false;
 };
 
@@ -92,8 +92,8 @@ class DatasetModel : public QAbstractTableModel {
   store::MemTable* dataset_;
   std::vector<GridColumn> columns_;
   int observer_ = 0;
-  int rows_ = 0;                 // posted rows the view knows of
-  bool entryRowShown_ = false;   // the record being appended or inserted is shown last
+  int rows_ = 0;                // posted rows the view knows of
+  bool entryRowShown_ = false;  // the record being appended or inserted is shown last
   int following_ = 0;
 };
 

@@ -34,13 +34,17 @@ void FieldLink::Bind(store::Dataset* dataset, std::string fieldName) {
           dataset_ = nullptr;
           refresh_(-1);
           break;
-        case store::DataChange::FieldChanged: refresh_(e.field); break;
+        case store::DataChange::FieldChanged:
+          refresh_(e.field);
+          break;
         case store::DataChange::RowInserted:
         case store::DataChange::RowDeleted:
         case store::DataChange::RowChanged:
         case store::DataChange::Reset:
         case store::DataChange::CurrentChanged:
-        case store::DataChange::StateChanged: refresh_(-1); break;
+        case store::DataChange::StateChanged:
+          refresh_(-1);
+          break;
       }
     });
   }

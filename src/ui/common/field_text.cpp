@@ -11,12 +11,14 @@ QString FieldDisplayText(const store::Field& field, const Value& v) {
   switch (field.Type()) {
     case FieldType::Money:
     case FieldType::Bcd:
-      if (!field.displayFormat.empty()) return ToQt(FormatMoneyMask(v.AsMoney(), field.displayFormat));
+      if (!field.displayFormat.empty())
+        return ToQt(FormatMoneyMask(v.AsMoney(), field.displayFormat));
       return ToQt(v.AsMoney().Format(Money::Style::Thousands));
     case FieldType::Date:
       if (!field.displayFormat.empty()) return ToQt(v.AsDate().Format(field.displayFormat));
       return ToQt(v.AsDate().ToUs());
-    default: return ToQt(v.AsString());
+    default:
+      return ToQt(v.AsString());
   }
 }
 
@@ -24,9 +26,12 @@ QString FieldEditText(const store::Field& field, const Value& v) {
   if (v.IsEmpty()) return {};
   switch (field.Type()) {
     case FieldType::Money:
-    case FieldType::Bcd: return ToQt(v.AsMoney().ToString());
-    case FieldType::Date: return ToQt(v.AsDate().ToUs());
-    default: return ToQt(v.AsString());
+    case FieldType::Bcd:
+      return ToQt(v.AsMoney().ToString());
+    case FieldType::Date:
+      return ToQt(v.AsDate().ToUs());
+    default:
+      return ToQt(v.AsString());
   }
 }
 
@@ -37,17 +42,23 @@ bool FieldIsNumeric(const store::Field& field) {
     case FieldType::Float:
     case FieldType::Integer:
     case FieldType::Short:
-    case FieldType::AutoInc: return true;
-    default: return false;
+    case FieldType::AutoInc:
+      return true;
+    default:
+      return false;
   }
 }
 
 QVariant ToVariant(const Value& v) {
   switch (v.Kind()) {
-    case ValueKind::Empty: return {};
-    case ValueKind::Integer: return QVariant::fromValue<qlonglong>(*v.Get<int64_t>());
-    case ValueKind::Boolean: return QVariant(*v.Get<bool>());
-    default: return QVariant(ToQt(v.AsString()));
+    case ValueKind::Empty:
+      return {};
+    case ValueKind::Integer:
+      return QVariant::fromValue<qlonglong>(*v.Get<int64_t>());
+    case ValueKind::Boolean:
+      return QVariant(*v.Get<bool>());
+    default:
+      return QVariant(ToQt(v.AsString()));
   }
 }
 
@@ -57,9 +68,12 @@ Value FromVariant(const QVariant& v) {
     case QMetaType::LongLong:
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::ULongLong: return Value(static_cast<int64_t>(v.toLongLong()));
-    case QMetaType::Bool: return Value(v.toBool());
-    default: return Value(FromQt(v.toString()));
+    case QMetaType::ULongLong:
+      return Value(static_cast<int64_t>(v.toLongLong()));
+    case QMetaType::Bool:
+      return Value(v.toBool());
+    default:
+      return Value(FromQt(v.toString()));
   }
 }
 

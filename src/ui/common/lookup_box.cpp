@@ -54,8 +54,7 @@ std::vector<LookupItem> ReadLookupItems(const LookupSource& source) {
   store::Field& key = list.FieldByName(source.keyField);
   store::Field* number = source.numberField.empty() ? nullptr : list.FindField(source.numberField);
   store::Field* name = source.nameField.empty() ? nullptr : list.FindField(source.nameField);
-  store::Field* shown =
-      source.displayField.empty() ? nullptr : list.FindField(source.displayField);
+  store::Field* shown = source.displayField.empty() ? nullptr : list.FindField(source.displayField);
   auto text = [](store::Field* f, auto&& get) { return f ? get(*f).AsString() : std::string(); };
   auto add = [&](auto&& get) {
     LookupItem item;
@@ -140,8 +139,11 @@ void LookupBox::Watch() {
         break;
       case store::DataChange::CurrentChanged:
       case store::DataChange::StateChanged:
-      case store::DataChange::FieldChanged: break;
-      default: stale_ = true; break;
+      case store::DataChange::FieldChanged:
+        break;
+      default:
+        stale_ = true;
+        break;
     }
   });
 }
@@ -256,8 +258,7 @@ bool LookupBox::eventFilter(QObject* watched, QEvent* e) {
       if (fe->reason() != Qt::PopupFocusReason && lineEdit()->isModified()) Commit();
     } else if (e->type() == QEvent::KeyPress) {
       auto* ke = static_cast<QKeyEvent*>(e);
-      if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) &&
-          lineEdit()->isModified()) {
+      if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && lineEdit()->isModified()) {
         Commit();
         return true;
       }

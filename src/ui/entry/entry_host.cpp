@@ -34,8 +34,8 @@ class MainWindowEntryHost : public QObject, public EntryFormHost {
 }  // namespace
 
 EntryFormHost& EntryHostOf(MainWindow& window) {
-  if (auto* host = dynamic_cast<MainWindowEntryHost*>(window.findChild<QObject*>(
-          QStringLiteral("EntryFormHost"), Qt::FindDirectChildrenOnly)))
+  if (auto* host = dynamic_cast<MainWindowEntryHost*>(
+          window.findChild<QObject*>(QStringLiteral("EntryFormHost"), Qt::FindDirectChildrenOnly)))
     return *host;
   return *new MainWindowEntryHost(window);
 }

@@ -169,10 +169,17 @@ bool TfrmAncestor::NavigateMove(TNavigationDirection direction) {
   if (!CheckRequiredFields()) return false;
   bool result = false;
   switch (direction) {
-    case TNavigationDirection::ndPrior: result = dm().NavigatePrior(); break;
-    case TNavigationDirection::ndNext: result = dm().NavigateNext(); break;
-    case TNavigationDirection::ndNew: result = dm().NavigateNew(); break;
-    default: throw Error("Unknown TNavigationDirection in NavigateMove");
+    case TNavigationDirection::ndPrior:
+      result = dm().NavigatePrior();
+      break;
+    case TNavigationDirection::ndNext:
+      result = dm().NavigateNext();
+      break;
+    case TNavigationDirection::ndNew:
+      result = dm().NavigateNew();
+      break;
+    default:
+      throw Error("Unknown TNavigationDirection in NavigateMove");
   }
   FocusFirstControl();
   ColourEdits();
@@ -277,7 +284,8 @@ void TfrmAncestor::Delete1Click() {
 }
 
 void TfrmAncestor::AddToDo1Click() {
-  if (host_ && host_->CanAddToDo()) Guarded([this] {
+  if (host_ && host_->CanAddToDo())
+    Guarded([this] {
       host_->AddToDo();
       return true;
     });
@@ -324,8 +332,8 @@ void TfrmAncestor::ApplyAutoDecimal(DbMoneyEdit* edit) {
   if (typed.find('.') != std::string::npos) return;
   Guarded([&] {
     const Money amount = journal::AmountFromTypedText(
-        typed, journal::AutoDecimalOn(services_.Context().registry,
-                                      journal::AmountEntryKind::EntryModule),
+        typed,
+        journal::AutoDecimalOn(services_.Context().registry, journal::AmountEntryKind::EntryModule),
         journal::AmountEntryKind::EntryModule);
     // Shown to four decimal places, as the field holds it.
     const int64_t raw = amount.Raw() < 0 ? -amount.Raw() : amount.Raw();

@@ -21,7 +21,7 @@ QString ControlText(const QWidget* control) {
 QColor NormalEditColour(const QWidget* control) {
   const QPalette palette = QApplication::palette(control);
   return control->property("tag").toInt() > 0 ? palette.color(QPalette::Button)
-                                               : palette.color(QPalette::Base);
+                                              : palette.color(QPalette::Base);
 }
 
 void SetEditColour(QWidget* control, const QColor& colour) {

@@ -44,8 +44,8 @@ bool AddToDoItem(MainWindow& w, const std::string& description) {
   QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : &w;
   manager->SetItemDialog(ToDoItemDialog(w.GetPrompts(), over));
   try {
-    const bool saved = description.empty() ? manager->NewItem()
-                                           : manager->NewItemWithDescription(description);
+    const bool saved =
+        description.empty() ? manager->NewItem() : manager->NewItemWithDescription(description);
     return saved;
   } catch (const AbortError&) {
     return false;

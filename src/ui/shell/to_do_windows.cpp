@@ -92,12 +92,13 @@ TfrmToDoList::TfrmToDoList(company::TdmToDoManager& manager, Prompts& prompts, Q
   manager_.SetItemDialog(ToDoItemDialog(prompts_, this));
   manager_.LoadList();
 
-  model_ = new DatasetModel(manager_.List(),
-                            {{.field = "Priority", .title = "Priority", .width = 60, .readOnly = true},
-                             {.field = "Init", .title = "Initials", .width = 70, .readOnly = true},
-                             {.field = "DateToDo", .title = "Date To Do", .width = 90, .readOnly = true},
-                             {.field = "Desc", .title = "Description", .readOnly = true}},
-                            this);
+  model_ =
+      new DatasetModel(manager_.List(),
+                       {{.field = "Priority", .title = "Priority", .width = 60, .readOnly = true},
+                        {.field = "Init", .title = "Initials", .width = 70, .readOnly = true},
+                        {.field = "DateToDo", .title = "Date To Do", .width = 90, .readOnly = true},
+                        {.field = "Desc", .title = "Description", .readOnly = true}},
+                       this);
   model_->sortHandler = [this](const std::string& field, bool) { manager_.Sort(field); };
   model_->onError = [this](const std::string& m) { prompts_.Error(m); };
   grid_ = new DatasetGrid(this);
