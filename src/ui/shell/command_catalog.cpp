@@ -6,10 +6,12 @@
 namespace mb::ui {
 
 void RegisterChartCommands(CommandRegistry& registry);
+void RegisterJournalCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
   RegisterChartCommands(registry);
+  RegisterJournalCommands(registry);
 }
 
 }  // namespace mb::ui
