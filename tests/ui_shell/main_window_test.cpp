@@ -171,11 +171,15 @@ TEST_F(MainWindowTest, TheDebugMenuAndItsViewersNeedDebugMode) {
   QStringList shown;
   for (int r = 0; r < view->model()->rowCount(); ++r)
     shown << view->model()->index(r, 1).data().toString() + " " +
-                 view->model()->index(r, 2).data().toString();
-  EXPECT_TRUE(shown.contains(QStringLiteral("01-100-1010 Checking")))
-      << shown.join(", ").toStdString();
-  EXPECT_TRUE(shown.contains(QStringLiteral("01-000-1000 Undeposited Funds")))
-      << shown.join(", ").toStdString();
+                 view->model()->index(r, 2).data().toString() + " / " +
+                 view->model()->index(r, 3).data().toString();
+  // Classes come from the object codes' numbers.
+  for (const char* expected :
+       {"01-100-1010 Checking / Current Assets", "01-100-6100 Supplies / Expense",
+        "01-200-5010 Contributions / Income", "01-000-2499 Due To/Due From / Due To/Due From",
+        "01-000-1000 Undeposited Funds / Current Assets", "02-100-2010 Accounts Payable / Current Liabilities"})
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << ": "
+                                                             << shown.join(", ").toStdString();
   EXPECT_TRUE(SaveScreenshot(w, "main_window_debug.png"));
 }
 
