@@ -71,13 +71,13 @@ size_t DisplayWidth(const std::string& s) {
 // Args
 
 Args& Args::Flag(const std::string& name, const std::string& help) {
-  specs_.push_back({name, Spec{"", help, false, false}});
+  optionDefs_.push_back({name, OptionDef{"", help, false, false}});
   return *this;
 }
 
 Args& Args::Option(const std::string& name, const std::string& valueName, const std::string& help,
                    bool repeatable) {
-  specs_.push_back({name, Spec{valueName, help, true, repeatable}});
+  optionDefs_.push_back({name, OptionDef{valueName, help, true, repeatable}});
   return *this;
 }
 
@@ -104,11 +104,11 @@ void Args::Parse(const std::vector<std::string>& argv) {
         inlineValue = true;
       }
       const std::string name = a.substr(2);
-      auto it = std::find_if(specs_.begin(), specs_.end(),
+      auto it = std::find_if(optionDefs_.begin(), optionDefs_.end(),
                              [&](const auto& s) { return s.first == name; });
-      if (it == specs_.end()) throw UsageError("unknown option --" + name);
-      const Spec& spec = it->second;
-      if (!spec.takesValue) {
+      if (it == optionDefs_.end()) throw UsageError("unknown option --" + name);
+      const OptionDef& def = it->second;
+      if (!def.takesValue) {
         if (inlineValue) throw UsageError("option --" + name + " takes no value");
         values_[name].push_back("");
         continue;
@@ -117,7 +117,7 @@ void Args::Parse(const std::vector<std::string>& argv) {
         if (i + 1 >= argv.size()) throw UsageError("option --" + name + " needs a value");
         value = argv[++i];
       }
-      if (!spec.repeatable && values_.count(name))
+      if (!def.repeatable && values_.count(name))
         throw UsageError("option --" + name + " is given twice");
       values_[name].push_back(value);
       continue;
@@ -150,11 +150,11 @@ std::vector<std::string> Args::All(const std::string& name) const {
 std::string Args::Help() const {
   std::string out;
   if (!positionalNames_.empty()) out += "Arguments: " + positionalNames_ + "\n";
-  if (!specs_.empty()) out += "Options:\n";
-  for (const auto& [name, spec] : specs_) {
-    std::string left = "  --" + name + (spec.takesValue ? " " + spec.valueName : "");
+  if (!optionDefs_.empty()) out += "Options:\n";
+  for (const auto& [name, def] : optionDefs_) {
+    std::string left = "  --" + name + (def.takesValue ? " " + def.valueName : "");
     if (left.size() < 34) left += std::string(34 - left.size(), ' ');
-    out += left + " " + spec.help + (spec.repeatable ? " (repeatable)" : "") + "\n";
+    out += left + " " + def.help + (def.repeatable ? " (repeatable)" : "") + "\n";
   }
   out += "  --help                             show this help\n";
   return out;

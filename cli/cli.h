@@ -69,11 +69,11 @@ class Args {
   std::string Help() const;
 
  private:
-  struct Spec {
+  struct OptionDef {
     std::string valueName, help;
     bool takesValue = false, repeatable = false;
   };
-  std::vector<std::pair<std::string, Spec>> specs_;
+  std::vector<std::pair<std::string, OptionDef>> optionDefs_;
   std::map<std::string, std::vector<std::string>> values_;
   std::vector<std::string> positionals_;
   std::string positionalNames_;

@@ -38,6 +38,32 @@ journal::PostLine ParseLineArg(const std::string& text) {
   throw Refused();
 }
 
+// The right a transaction of this class needs once users exist: the right of the screen
+// that enters it.
+char AccessLabelFor(journal::TJrnlEnum c) {
+  using journal::TJrnlEnum;
+  switch (c) {
+    case TJrnlEnum::jeCDCHECK:
+    case TJrnlEnum::jeVOIDCHECK: return 'M';  // Cash Disbursements
+    case TJrnlEnum::jeAPCHECK: return 'R';    // Pay Bills
+    case TJrnlEnum::jeAPBILL: return 'O';     // Vendor Invoices
+    case TJrnlEnum::jeARBILL: return 'P';     // Client Billing
+    case TJrnlEnum::jeARPAYMENT:
+    case TJrnlEnum::jeARCASHPAYMENT:
+    case TJrnlEnum::jeCASHGIFT:
+    case TJrnlEnum::jePLEDGEPAYMENT:
+    case TJrnlEnum::jePLEDGERECEIPT: return 'L';  // Cash Receipts
+    case TJrnlEnum::jeMAKEDEPOSIT:
+    case TJrnlEnum::jeDEPOSITEDFUNDS:
+    case TJrnlEnum::jeDEPOSITED: return 'Q';  // Make Deposit
+    default: return 'N';                      // Journal Entries
+  }
+}
+
+void RequireAccessForClass(Session& s, const std::string& classText) {
+  if (auto c = journal::ParseJrnlClass(classText)) s.RequireAccess(AccessLabelFor(*c));
+}
+
 int Post(Session& s, const std::vector<std::string>& argv) {
   Args args;
   args.Option("class", "CLASS", "journal class: member name (jeCDCHECK), short name or number")
@@ -68,6 +94,7 @@ int Post(Session& s, const std::vector<std::string>& argv) {
     throw UsageError("--control needs --side debit|credit");
   if (args.Get("side") && !args.Get("control")) throw UsageError("--side needs --control");
 
+  RequireAccessForClass(s, *args.Get("class"));
   journal::PostRequest r;
   r.journalClass = *args.Get("class");
   r.date = *args.Get("date");
@@ -110,6 +137,9 @@ int ImportJournal(Session& s, const std::vector<std::string>& argv) {
   std::ostringstream text;
   text << in.rdbuf();
 
+  // Every class in the file needs its screen's right.
+  for (const journal::PostRequest& t : journal::ReadJournalFile(text.str()).transactions)
+    RequireAccessForClass(s, t.journalClass);
   s.OpenCompany();
   const journal::ImportResult r = journal::ImportJournal(s.Services(), text.str(), s.GetProgress());
   if (!r.problems.empty()) RefuseWith(s, r.problems);
@@ -160,6 +190,7 @@ int RebalanceFunds(Session& s, const std::vector<std::string>& argv) {
         args.Help().c_str());
     return 0;
   }
+  s.RequireAccess('^');  // Rebalance Funds
   s.OpenCompany();
   journal::TqxSrcJrnl engine(s.Services());
   engine.OpenJournal();
@@ -280,6 +311,7 @@ int JournalRebuild(Session& s, const std::vector<std::string>& argv) {
         args.Help().c_str());
     return 0;
   }
+  s.RequireAdministrator();
   s.OpenCompany();
   if (!journal::TestRebuild(s.Services(), args.Positionals().front())) throw Refused();
   std::printf("Rebuilt the fund balancing of transaction %s.\n",

@@ -97,6 +97,15 @@ TEST_F(UserCli, CommandsNeedALogOnAndTheRightsThatCoverThem) {
       {As("pat", "admin.pw",
           {"user", "add", "CAROL", "--new-password-file", cli.Scratch("clerk.pw").string()}),
        1, "A user named carol already exists."},
+      {As("carol", "clerk.pw",
+          {"post", "--class", "jeCDCHECK", "--date", "01/15/2026", "--control", "01-100-1010",
+           "--side", "credit", "--line", "01-100-6100:10"}),
+       1, "User carol does not have the right 'M' (Cash Disbursements) that this command needs."},
+      {As("carol", "clerk.pw",
+          {"segment", "add", "--level", "fund", "--number", "3", "--name", "X", "--short", "X"}),
+       1, "User carol does not have the right 'D' (Chart of Accounts) that this command needs."},
+      {As("carol", "clerk.pw", {"rebalance-funds"}), 1,
+       "User carol does not have the right '^' (Rebalance Funds) that this command needs."},
       {As("carol", "clerk.pw", {"company", "list"}), 0, ""},
   };
   for (const auto& c : cases) {

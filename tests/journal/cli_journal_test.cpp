@@ -156,7 +156,7 @@ TEST_F(JournalCli, CheckFailsOnBrokenBooksAndRebalancingMendsThem) {
             "fund-balancing rows; out of balance: fund 1 by -40.00, fund 2 by 40.00\"\n");
 
   // The separate program rebalances; the command line does too, changing nothing more.
-  const auto tool = std::filesystem::path(MIRABOOK_BINARY_DIR) / "tools" / "RebalanceFunds";
+  const auto tool = std::filesystem::path(MIRABOOK_BINARY_DIR) / "app" / "RebalanceFunds";
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setenv("MIRABOOK_CONFIG_DIR", ConfigDir().c_str(), 1);

@@ -158,7 +158,8 @@ TEST_F(MainWindowTest, TheDebugMenuAndItsViewersNeedDebugMode) {
     if (!a->isSeparator()) captions << a->text();
   EXPECT_EQ(captions, (QStringList{"Sets", "&Journal", "&SysInfo", "&COA", "&Segments", "&Names",
                                    "&Receivable", "&Vendor", "Journal &Transaction Info",
-                                   "Index Table", "Budgets", "SQL", "Display Accounts"}));
+                                   "Index Table", "Budgets", "SQL", "Jrnl Class Translator",
+                                   "Display Accounts", "Test Rebuild"}));
   w.Invoke("DebugCOA1");
   w.Invoke("DebugSysInfo1");
   w.Invoke("DebugDisplayAccounts1");
@@ -170,11 +171,15 @@ TEST_F(MainWindowTest, TheDebugMenuAndItsViewersNeedDebugMode) {
   QStringList shown;
   for (int r = 0; r < view->model()->rowCount(); ++r)
     shown << view->model()->index(r, 1).data().toString() + " " +
-                 view->model()->index(r, 2).data().toString();
-  EXPECT_TRUE(shown.contains(QStringLiteral("01-100-1010 Checking")))
-      << shown.join(", ").toStdString();
-  EXPECT_TRUE(shown.contains(QStringLiteral("01-000-1000 Undeposited Funds")))
-      << shown.join(", ").toStdString();
+                 view->model()->index(r, 2).data().toString() + " / " +
+                 view->model()->index(r, 3).data().toString();
+  // Classes come from the object codes' numbers.
+  for (const char* expected :
+       {"01-100-1010 Checking / Current Assets", "01-100-6100 Supplies / Expense",
+        "01-200-5010 Contributions / Income", "01-000-2499 Due To/Due From / Due To/Due From",
+        "01-000-1000 Undeposited Funds / Current Assets", "02-100-2010 Accounts Payable / Current Liabilities"})
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << ": "
+                                                             << shown.join(", ").toStdString();
   EXPECT_TRUE(SaveScreenshot(w, "main_window_debug.png"));
 }
 
@@ -209,6 +214,57 @@ TEST_F(ChartCommandsTest, ChartOfAccountsOpensInsideTheWindowAndPrints) {
   EXPECT_EQ(titles, (QStringList{QStringLiteral("Chart of Accounts"),
                                  QStringLiteral("Preview - Chart of Accounts"),
                                  QStringLiteral("Preview - Segment List")}));
+}
+
+}  // namespace
+}  // namespace mb::test
+
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include "journal/books_check.h"
+#include "journal/posting.h"
+#include "ui/shell/journal_windows.h"
+
+namespace mb::test {
+namespace {
+
+class JournalToolsTest : public WindowFixture, public ::testing::Test {};
+
+TEST_F(JournalToolsTest, TranslatorFindsAClassByAnyOfItsNames) {
+  ui::JrnlClassTranslatorWindow w;
+  EXPECT_EQ(w.Table()->rowCount(), 19);
+  w.Input()->setText(QStringLiteral("CD"));
+  EXPECT_TRUE(w.Answer()->text().startsWith(QStringLiteral("jeCDCHECK = "))) << w.Answer()->text().toStdString();
+  ASSERT_EQ(w.Table()->selectionModel()->selectedRows().size(), 1);
+  w.Input()->setText(QStringLiteral("nonsense"));
+  EXPECT_EQ(w.Answer()->text(), QStringLiteral("'nonsense' is not a journal class."));
+}
+
+// A transaction whose fund balancing was lost gets it back from "Test Rebuild".
+TEST_F(JournalToolsTest, TestRebuildRestoresATransactionsFundBalancing) {
+  journal::JournalPoster poster(Services());
+  journal::PostRequest r;
+  r.journalClass = "jeCDCHECK";
+  r.date = "01/15/2026";
+  r.control = "01-100-1010";
+  r.side = "credit";
+  r.lines = {{"01-100-6100", "60"}, {"02-100-6100", "40"}};
+  journal::PreparedPosting p;
+  ASSERT_TRUE(poster.Prepare(r, p).empty());
+  const int64_t h = poster.Post(p);
+  ASSERT_NE(h, 0);
+  Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Hkey_JournalClass\" = 991000");
+  ASSERT_FALSE(journal::CheckBooks(Services()).Clean());
+
+  ui::RebuildFundBalancingDialog dialog(Services());
+  dialog.TransactionNumber()->setText(QStringLiteral("12a"));
+  EXPECT_FALSE(dialog.TransactionNumber()->hasAcceptableInput() &&
+               dialog.TransactionNumber()->text() == QStringLiteral("12a"));
+  dialog.TransactionNumber()->setText(QString::number(h));
+  dialog.Rebuild();
+  EXPECT_TRUE(journal::CheckBooks(Services()).Clean());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 }  // namespace

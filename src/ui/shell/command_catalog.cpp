@@ -7,11 +7,13 @@ namespace mb::ui {
 
 void RegisterChartCommands(CommandRegistry& registry);
 void RegisterToDoCommands(CommandRegistry& registry);
+void RegisterJournalCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
   RegisterChartCommands(registry);
   RegisterToDoCommands(registry);
+  RegisterJournalCommands(registry);
 }
 
 }  // namespace mb::ui

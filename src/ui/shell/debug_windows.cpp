@@ -193,7 +193,7 @@ AccountsViewerWindow::AccountsViewerWindow(company::CompanyServices& services, Q
     segments.Load(services.CompanyDb());
     store::Query q(services.CompanyDb(),
                    "SELECT \"KAccountNumber\", \"Fund\", \"Cost Center 1\", \"Cost Center 2\", "
-                   "\"Cost Center 3\", \"Object Code\", \"Sub Account\", \"HAccountClass\" FROM "
+                   "\"Cost Center 3\", \"Object Code\", \"Sub Account\" FROM "
                    "\"qxCOAInfo_V1\" ORDER BY \"AccountNumber\"");
     q.Open();
     static const char* const kLevels[6] = {"Fund",          "Cost Center 1", "Cost Center 2",
@@ -210,8 +210,8 @@ AccountsViewerWindow::AccountsViewerWindow(company::CompanyServices& services, Q
           << new QStandardItem(
                  ToQt(accounts::DisplayedAccountNumber(a, segments, services.Definitions())))
           << new QStandardItem(ToQt(accounts::AccountNameInList(handle, a, segments, false)))
-          << new QStandardItem(ToQt(accounts::AccountClassName(
-                 static_cast<int>(q.FieldByName("HAccountClass").AsInteger()))));
+          << new QStandardItem(ToQt(accounts::AccountClassName(services.Definitions().ClassOf(
+                 accounts::SegmentNumberOf(a.ObjectCode(), segments, services.Definitions())))));
       model->appendRow(row);
     }
   }

@@ -90,16 +90,17 @@ void RegisterFrameCommands(CommandRegistry& r) {
                 entry.table, entry.system);
           });
   }
+  // The journal's tools take orders 50 and 52 (journal_windows.cpp).
   r.Add({.id = "DebugSQL1",
          .menu = debug,
          .caption = "SQL",
-         .order = order++,
+         .order = 40,
          .separatorBefore = true},
         [](MainWindow& w) { w.OpenSqlWindow(); });
   r.Add({.id = "DebugDisplayAccounts1",
          .menu = debug,
          .caption = "Display Accounts",
-         .order = order++},
+         .order = 51},
         [](MainWindow& w) { w.OpenAccountsViewer(); });
 }
 

@@ -1,0 +1,156 @@
+#include "ui/shell/journal_windows.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/format.h"
+#include "journal/jrnl_class.h"
+#include "journal/rebalance.h"
+#include "ui/shell/command_registry.h"
+#include "ui/shell/main_window.h"
+
+namespace mb::ui {
+
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+}  // namespace
+
+JrnlClassTranslatorWindow::JrnlClassTranslatorWindow(QWidget* parent)
+    : QWidget(parent),
+      input_(new QLineEdit(this)),
+      answer_(new QLabel(this)),
+      table_(new QTableWidget(this)) {
+  setWindowTitle(QStringLiteral("Jrnl Class Translator"));
+  input_->setObjectName(QStringLiteral("eJournalClass"));
+  input_->setPlaceholderText(QStringLiteral("member name, number or short name"));
+  answer_->setObjectName(QStringLiteral("lblAnswer"));
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("Journal class:"), input_);
+  form->addRow(QString(), answer_);
+  const auto& classes = journal::JrnlClassTable();
+  table_->setColumnCount(5);
+  table_->setHorizontalHeaderLabels({QStringLiteral("Member"), QStringLiteral("Number"),
+                                     QStringLiteral("Short Name"), QStringLiteral("Range Start"),
+                                     QStringLiteral("Range End")});
+  table_->setRowCount(static_cast<int>(classes.size()));
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  for (int row = 0; row < static_cast<int>(classes.size()); ++row) {
+    const journal::JrnlClassInfo info = journal::DescribeJrnlClass(classes[row].member);
+    const QStringList cells{Q(info.memberName), QString::number(info.number), Q(info.shortName),
+                            QString::number(info.rangeStart), QString::number(info.rangeEnd)};
+    for (int c = 0; c < cells.size(); ++c) table_->setItem(row, c, new QTableWidgetItem(cells[c]));
+  }
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->resizeColumnsToContents();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(table_);
+  connect(input_, &QLineEdit::textChanged, this, &JrnlClassTranslatorWindow::Translate);
+  resize(560, 480);
+}
+
+void JrnlClassTranslatorWindow::Translate() {
+  const std::string typed = input_->text().trimmed().toStdString();
+  table_->clearSelection();
+  if (typed.empty()) {
+    answer_->clear();
+    return;
+  }
+  const auto found = journal::ParseJrnlClass(typed);
+  if (!found) {
+    answer_->setText(QStringLiteral("'%1' is not a journal class.").arg(Q(typed)));
+    return;
+  }
+  const journal::JrnlClassInfo info = journal::DescribeJrnlClass(*found);
+  answer_->setText(QStringLiteral("%1 = %2 (%3), register %4 to %5")
+                       .arg(Q(info.memberName))
+                       .arg(info.number)
+                       .arg(Q(info.shortName))
+                       .arg(info.rangeStart)
+                       .arg(info.rangeEnd));
+  const auto& classes = journal::JrnlClassTable();
+  for (int row = 0; row < static_cast<int>(classes.size()); ++row)
+    if (classes[row].member == *found) table_->selectRow(row);
+}
+
+RebuildFundBalancingDialog::RebuildFundBalancingDialog(company::CompanyServices& services,
+                                                       QWidget* parent)
+    : QDialog(parent), services_(services), number_(new QLineEdit(this)) {
+  setWindowTitle(QStringLiteral("Debug Rebuild FundBalancing"));
+  setModal(true);
+  number_->setObjectName(QStringLiteral("eTransactionNumber"));
+  number_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), number_));
+  auto* rebuild = new QPushButton(QStringLiteral("Rebuild"), this);
+  rebuild->setDefault(true);
+  auto* form = new QFormLayout(this);
+  form->addRow(QStringLiteral("Transaction:"), number_);
+  form->addRow(QString(), rebuild);
+  connect(rebuild, &QPushButton::clicked, this, &RebuildFundBalancingDialog::Rebuild);
+}
+
+void RebuildFundBalancingDialog::Rebuild() {
+  journal::TestRebuild(services_, number_->text().toStdString());
+  accept();
+}
+
+void RegisterJournalCommands(CommandRegistry& r) {
+  const std::string debug(shell::kMenuDebug), activities(shell::kMenuActivities);
+  r.Add({.id = "DebugJrnlClassTranslator1", .menu = debug, .caption = "Jrnl Class Translator",
+         .order = 50},
+        [](MainWindow& w) {
+          w.OpenChild(QStringLiteral("Debug:JrnlClassTranslator"),
+                      [] { return new JrnlClassTranslatorWindow; });
+        });
+  r.Add({.id = "DebugTestRebuild1", .menu = debug, .caption = "Test Rebuild", .order = 52},
+        [](MainWindow& w) {
+          if (!w.Services().CompanyOpen()) return;
+          RebuildFundBalancingDialog dialog(w.Services(), &w);
+          dialog.exec();
+        });
+
+  // The separate rebalancing program works on the whole company while nothing else has it
+  // open, so the main window closes once it has started.
+  r.Add({.id = "RebalanceFunds1", .menu = activities, .caption = "&Rebalance Funds", .order = 80,
+         .separatorBefore = true},
+        [](MainWindow& w) {
+          company::CompanyServices& s = w.Services();
+          const std::string title = s.Context().applicationTitle;
+          if (!s.GetPrompts().YesNo(Sprintf(
+                  "In order to launch Rebalance Funds Utility, %s must be closed. Close now?",
+                  title)))
+            return;
+          if (!w.CloseAllChildWindows()) return;
+          const QString program =
+              QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("RebalanceFunds"));
+          const QStringList args{QStringLiteral("--data-root"),
+                                 QString::fromStdString(s.SystemDirectory().string()),
+                                 QStringLiteral("--company"),
+                                 QString::fromStdString(s.SubDirectory())};
+          const QString caption = w.windowTitle();
+          w.setWindowTitle(caption + QStringLiteral(" - Rebalance Funds"));
+          if (!QFileInfo(program).isExecutable() || !QProcess::startDetached(program, args)) {
+            w.setWindowTitle(caption);
+            s.GetPrompts().Error("Cannot open data Rebalance Funds Utility.");
+            return;
+          }
+          QTimer::singleShot(300, &w, [&w] { w.ForceQuit(); });
+        });
+}
+
+}  // namespace mb::ui
