@@ -22,9 +22,9 @@ FieldDef T(const char* n, int w) { return {n, FieldType::Text, w}; }
 FieldDef Memo(const char* n) { return {n, FieldType::Memo}; }
 
 IndexDef Primary(const char* field, bool nocase = false) { return {"", {field}, true, true, nocase}; }
-IndexDef Idx(const char* name, std::vector<std::string> fields, bool unique = false,
+IndexDef Idx(std::string name, std::vector<std::string> fields, bool unique = false,
              bool nocase = false) {
-  return {name, std::move(fields), false, unique, nocase};
+  return {std::move(name), std::move(fields), false, unique, nocase};
 }
 
 TableDef MakeSysInfo() {
@@ -93,7 +93,16 @@ std::vector<TableDef> MakeCompanyTables() {
         {"HKey_JournalClass", "Hkey_JournalClass"},
         {"FKey_Journal", "Fkey_Journal"},
         {"FKey_Trans", "FKey_Trans"}};
-    for (const auto& [name, field] : perField) j.indexes.push_back(Idx(name, {field}));
+    for (const auto& [name, field] : perField) {
+      // The class index carries the handle, date and reference after the class, so that a
+      // register's transaction list (those three of every row of a class range) is read
+      // from the index alone; it still serves every search by class.
+      if (name == kJournalClassIdx)
+        j.indexes.push_back(
+            Idx(name, {field, "Key_Transaction", "DateOfTransaction", "Reference"}));
+      else
+        j.indexes.push_back(Idx(name, {field}));
+    }
     j.indexes.push_back(Idx("ReferenceIdx", {"Reference"}, false, true));
     t.push_back(std::move(j));
   }

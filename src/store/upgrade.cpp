@@ -70,7 +70,8 @@ void RunSchemaUpgrades(UpgradeContext& ctx) {
   Widen(ctx, schema::kName, "Name", 100, "Widen qxName_V1.Name");
   Widen(ctx, schema::kCoa, "Account Name", 125, "Widen qxCOAInfo_V1.Account Name");
 
-  if (ctx.company.TableExists(schema::kName) && !ctx.company.FieldExists(schema::kName, "DefaultAccount")) {
+  if (ctx.company.TableExists(schema::kName) &&
+      !ctx.company.FieldExists(schema::kName, "DefaultAccount")) {
     Table t(ctx.company, schema::kName);
     t.OpenExclusive();
     Record(ctx, "Add qxName_V1.DefaultAccount");
@@ -90,6 +91,23 @@ void RunSchemaUpgrades(UpgradeContext& ctx) {
     } catch (const Error& e) {
       throw Error(Sprintf("Error raised in ConditionalIndexAdd on Index %s for Table %s\r\n%s",
                           "AccountNumberIdx", std::string(schema::kCoa), e.what()));
+    }
+  }
+  // Books made when the journal's class index held the class alone get the wider one.
+  if (ctx.company.TableExists(schema::kJournal)) {
+    const TableDef& want = *schema::FindTable(schema::kJournal);
+    const IndexDef* wide = want.FindIndex(schema::kJournalClassIdx);
+    const TableDef stored = ctx.company.Describe(schema::kJournal);
+    const IndexDef* have = stored.FindIndex(schema::kJournalClassIdx);
+    if (wide && (!have || have->fields.size() < wide->fields.size())) {
+      WriteScope w(ctx.company);
+      if (have)
+        ctx.company.Execute("DROP INDEX \"" + std::string(schema::kJournal) + "$" +
+                            std::string(schema::kJournalClassIdx) + "\"");
+      ctx.company.ForgetDefinitions();
+      ctx.company.AddIndex(schema::kJournal, *wide);
+      Record(ctx, "Widen qxJournal_V1 class index");
+      w.Commit();
     }
   }
 }

@@ -3,7 +3,9 @@
 
 #include "engine_fixture.h"
 #include "journal/books_check.h"
+#include "journal/navigator.h"
 #include "journal/rebalance.h"
+#include "store/statement.h"
 
 namespace mb::test {
 namespace {
@@ -67,7 +69,8 @@ TEST_F(EngineLoad, LoadRefillsTheDatasetsAndFiresItsEvents) {
 }
 
 TEST_F(EngineLoad, FailingLoadHandlersCarryTheirNumbers) {
-  const int64_t h = Save(kJan15, "1", Account("01-100-1010"), {{Account("01-100-6100"), "5.00", ""}});
+  const int64_t h =
+      Save(kJan15, "1", Account("01-100-1010"), {{Account("01-100-6100"), "5.00", ""}});
   engine_.AfterLoadEntry = [](int64_t, int64_t) { throw Error("boom"); };
   try {
     engine_.LoadTransaction(h);
@@ -146,6 +149,18 @@ TEST_F(EngineLoad, NavigatorFollowsTheOrderOfSaving) {
   // A class range without them.
   engine_.ControlFields.SetJournalClass(journal::TJrnlEnum::jeAPBILL);
   EXPECT_TRUE(engine_.Navigator().List().empty());
+}
+
+// The list of a whole class range comes from the class index alone: on a register of
+// 100,000 transactions a plan that visits the journal rows takes twice as long.
+TEST_F(EngineLoad, ClassRangeListIsReadFromAnIndexAlone) {
+  store::Statement plan(Books(), "EXPLAIN QUERY PLAN " +
+                                     std::string(journal::TSrcJrnlNavigatorDataSource::StatementOf(
+                                         journal::TSrcJrnlNavigatorDataSource::kAllOfRange)));
+  std::string detail;
+  while (plan.Step()) detail += plan.ColumnRaw(3).AsString() + "\n";
+  EXPECT_NE(detail.find("COVERING INDEX qxJournal_V1$HKey_JournalClass"), std::string::npos)
+      << detail;
 }
 
 TEST_F(EngineLoad, DeletingALinkedTransactionNeedsTheHandlersConsent) {

@@ -38,6 +38,9 @@ TEST_F(BooksTest, EveryTableHasItsFieldsInOrderWithTypesWidthsAndIndexes) {
   }
   const TableDef journal = db.Describe("qxJournal_V1");
   EXPECT_EQ(journal.indexes.size(), 15u);  // primary, one per field, ReferenceIdx
+  EXPECT_EQ(journal.FindIndex("HKey_JournalClass")->fields,
+            (std::vector<std::string>{"Hkey_JournalClass", "Key_Transaction",
+                                      "DateOfTransaction", "Reference"}));
   EXPECT_TRUE(journal.FindIndex("ReferenceIdx")->caseInsensitive);
   EXPECT_TRUE(db.Describe("qxCOAInfo_V1").FindIndex("AccountNumberIdx")->unique);
   EXPECT_EQ(db.Describe("Segments").fields[0].type, FieldType::AutoInc);
@@ -121,7 +124,8 @@ TEST_F(BooksTest, RefStoreReadsOneForMissingAndKeepsValueOnZero) {
   EXPECT_EQ(r.Read("Other"), 0);
 }
 
-// An older company: narrow fields, no DefaultAccount, no AccountNumberIdx.
+// An older company: narrow fields, no DefaultAccount, no AccountNumberIdx, a class index on
+// the class alone.
 TEST(Upgrade, BringsAnOlderCompanyUpToDateOnce) {
   test::TempDir dir;
   Database books, sys;
@@ -130,6 +134,8 @@ TEST(Upgrade, BringsAnOlderCompanyUpToDateOnce) {
   TableDef journal = *schema::FindTable("qxJournal_V1");
   for (auto& f : journal.fields)
     if (f.name == "Description") f.size = 25;
+  for (auto& idx : journal.indexes)
+    if (idx.name == "HKey_JournalClass") idx.fields.resize(1);
   books.CreateTable(journal);
   TableDef names = *schema::FindTable("qxName_V1");
   names.fields.pop_back();  // DefaultAccount
@@ -165,11 +171,12 @@ TEST(Upgrade, BringsAnOlderCompanyUpToDateOnce) {
                           [](const FieldDef& f) { return f.name == "DefaultAccount"; }),
             1);
   EXPECT_TRUE(books.IndexExists("qxCOAInfo_V1", "AccountNumberIdx"));
+  EXPECT_EQ(books.Describe("qxJournal_V1").FindIndex("HKey_JournalClass")->fields.size(), 4u);
   EXPECT_TRUE(sys.FieldExists("qxSysInfo", "DateLastBooksClosed"));
   EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Your files have been upgraded successfully."});
   EXPECT_EQ(vcf.ReadString("Versions", "BooksClose"), "1.0.2");
   EXPECT_TRUE(UpgradeApplied(books, "Widen qxJournal_V1.Description"));
-  EXPECT_EQ(books.ScalarValue("SELECT COUNT(*) FROM \"qxUpgradeLog\"").AsInteger(), 6);
+  EXPECT_EQ(books.ScalarValue("SELECT COUNT(*) FROM \"qxUpgradeLog\"").AsInteger(), 7);
 }
 
 TEST(Upgrade, DuplicateAccountNumbersReportTheIndexFailure) {
