@@ -2,6 +2,7 @@
 
 #include "accounts/account_structure.h"
 #include "core/format.h"
+#include "store/statement.h"
 
 namespace mb::cli::chart {
 
@@ -52,6 +53,23 @@ int64_t SegmentHandle(company::CompanyServices& services, int level, int64_t num
     throw Error(Sprintf("There is no %s %s.", d.name, d.Format(number)));
   }
   return h.AsInteger();
+}
+
+std::vector<int64_t> SegmentHandles(company::CompanyServices& services, int level,
+                                    const std::string& option, const std::string& text) {
+  std::vector<int64_t> out;
+  if (ToLower(Trim(text)) != "all") {
+    for (int64_t n : ParseNumbers(option, text)) out.push_back(SegmentHandle(services, level, n));
+    return out;
+  }
+  store::Statement q(services.CompanyDb(),
+                     "SELECT \"PKey_Segment\" FROM \"Segments\" WHERE \"Segment\" = :l ORDER BY "
+                     "\"SegmentNumber\"");
+  q.Bind("l", Value(level));
+  while (q.Step()) out.push_back(q.ColumnInt(0));
+  if (out.empty())
+    throw Error(Sprintf("There is no %s.", services.Definitions().SegmentDefs()[level - 1].name));
+  return out;
 }
 
 }  // namespace mb::cli::chart

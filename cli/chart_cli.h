@@ -18,5 +18,9 @@ void CheckLevelUsed(company::CompanyServices& services, int level);
 // The handle of a segment by level and number; refuses (mb::Error) one that does not exist.
 int64_t SegmentHandle(company::CompanyServices& services, int level, int64_t number,
                       int64_t parent = 0);
+// The handles of "N[,N...]" at a level, or of every segment of the level for "all"
+// (refuses a level without segments, a number that does not exist, or bad text).
+std::vector<int64_t> SegmentHandles(company::CompanyServices& services, int level,
+                                    const std::string& option, const std::string& text);
 
 }  // namespace mb::cli::chart

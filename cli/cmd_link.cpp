@@ -24,11 +24,11 @@ AccountType ParseType(const std::optional<std::string>& text) {
 
 void DeclareSelection(Args& args) {
   args.Option("type", "balance-sheet|revenue-expense", "which object codes (required)")
-      .Option("funds", "N[,N...]", "the funds (required)")
-      .Option("cost-center-1", "N[,N...]",
+      .Option("funds", "N[,N...]|all", "the funds (required)")
+      .Option("cost-center-1", "N[,N...]|all",
               "cost centers of level 1 (default: the default cost center)")
-      .Option("cost-center-2", "N[,N...]", "cost centers of level 2")
-      .Option("cost-center-3", "N[,N...]", "cost centers of level 3")
+      .Option("cost-center-2", "N[,N...]|all", "cost centers of level 2")
+      .Option("cost-center-3", "N[,N...]|all", "cost centers of level 3")
       .Option("objects", "N[,N...]|all",
               "object codes, OC-SUB for a sub account, or all (required)")
       .Option("format", "text|csv|json", "output format");
@@ -42,14 +42,14 @@ void Select(Session& s, const Args& args, TdmNewLinker& dm) {
     const std::string opt = "cost-center-" + std::to_string(cc);
     if (auto v = args.Get(opt)) {
       chart::CheckLevelUsed(svc, cc + 1);
-      for (int64_t n : chart::ParseNumbers(opt, *v))
-        dm.SetCostCenterChecked(cc, chart::SegmentHandle(svc, cc + 1, n), true);
+      for (int64_t h : chart::SegmentHandles(svc, cc + 1, opt, *v))
+        dm.SetCostCenterChecked(cc, h, true);
     }
   }
   const auto funds = args.Get("funds");
   if (!funds) throw UsageError("--funds is required");
-  for (int64_t n : chart::ParseNumbers("funds", *funds))
-    dm.SetFundChecked(chart::SegmentHandle(svc, accounts::kFundLevel, n), true);
+  for (int64_t h : chart::SegmentHandles(svc, accounts::kFundLevel, "funds", *funds))
+    dm.SetFundChecked(h, true);
 }
 
 // Ticks the objects named; refuses (nothing changed) an object not in the list.
@@ -127,7 +127,7 @@ int Link(Session& s, const std::vector<std::string>& argv) {
   args.Parse(argv);
   if (args.HelpAsked()) {
     std::printf(
-        "Usage: mirabook-cli link --type T --funds N[,N] [--cost-center-1 N,...] --objects "
+        "Usage: mirabook-cli link --type T --funds N[,N]|all [--cost-center-1 N,...|all] --objects "
         "N,...|all\n%s",
         args.Help().c_str());
     return 0;
@@ -154,7 +154,7 @@ int Unlink(Session& s, const std::vector<std::string>& argv) {
   args.Parse(argv);
   if (args.HelpAsked()) {
     std::printf(
-        "Usage: mirabook-cli unlink --type T --funds N[,N] [--cost-center-1 N,...] --objects "
+        "Usage: mirabook-cli unlink --type T --funds N[,N]|all [--cost-center-1 N,...|all] --objects "
         "N,...|all "
         "[--inactivate-used]\n%s",
         args.Help().c_str());

@@ -138,6 +138,21 @@ TEST(ChartCli, RefusalsChangeNothing) {
   EXPECT_EQ(Count(cli, "qxCOAInfo_V1"), accounts);
 }
 
+TEST(ChartCli, AllTakesEverySegmentOfTheLevel) {
+  CliResult r;
+  CliRunner cli;
+  SetUpHopeHouse(cli);
+  // Fund 2 lacks the revenue and expense accounts fund 1 has.
+  r = cli.Run({"link", "--type", "revenue-expense", "--funds", "all", "--cost-center-1", "all",
+               "--objects", "all"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Account      Result\n02-100-5010  added\n02-100-6100  added\n");
+  r = cli.Run({"link", "--type", "revenue-expense", "--funds", "all", "--cost-center-2", "all",
+               "--objects", "all"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "mirabook-cli: This organization does not use cost center 2.\n");
+}
+
 TEST(ChartCli, UsedAccountsAreKeptOrMadeInactiveNeverDeleted) {
   CliRunner cli;
   SetUpHopeHouse(cli);
