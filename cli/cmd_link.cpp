@@ -154,7 +154,8 @@ int Unlink(Session& s, const std::vector<std::string>& argv) {
   args.Parse(argv);
   if (args.HelpAsked()) {
     std::printf(
-        "Usage: mirabook-cli unlink --type T --funds N[,N]|all [--cost-center-1 N,...|all] --objects "
+        "Usage: mirabook-cli unlink --type T --funds N[,N]|all [--cost-center-1 N,...|all] "
+        "--objects "
         "N,...|all "
         "[--inactivate-used]\n%s",
         args.Help().c_str());

@@ -137,6 +137,34 @@ TEST_F(MainWindowTest, ClosingAsksOnlyWhenAChildWindowIsOpen) {
   EXPECT_FALSE(security.LoggedOn());
 }
 
+TEST_F(MainWindowTest, TheWindowMenuListsTheOpenWindowsAndBringsOneForward) {
+  ui::MainWindow& w = Start("alice", "alice-pw");
+  for (const char* title : {"Checks", "Deposits"})
+    w.OpenChild(QString::fromLatin1(title), [title] {
+      auto* screen = new QLabel(QString::fromLatin1(title));
+      screen->setWindowTitle(QString::fromLatin1(title));
+      return screen;
+    });
+  QMenu* menu = TopMenu(w, QStringLiteral("&Window"));
+  ASSERT_NE(menu, nullptr);
+  const auto listed = [&] {
+    QStringList out;
+    for (QAction* a : menu->actions())
+      if (a->isCheckable()) out << (a->isChecked() ? "* " : "  ") + a->text();
+    return out;
+  };
+  // Listed afresh each time the menu opens: no entries pile up.
+  for (int i = 0; i < 2; ++i) emit menu->aboutToShow();
+  EXPECT_EQ(listed(), (QStringList{"  &1 Checks", "* &2 Deposits"}));
+  for (QAction* a : menu->actions())
+    if (a->text() == "&1 Checks") a->trigger();
+  EXPECT_EQ(w.Workspace()->activeSubWindow()->windowTitle(), QStringLiteral("Checks"));
+  w.Workspace()->activeSubWindow()->close();
+  QCoreApplication::processEvents();
+  emit menu->aboutToShow();
+  EXPECT_EQ(listed(), (QStringList{"* &1 Deposits"}));
+}
+
 TEST_F(MainWindowTest, TheDebugMenuAndItsViewersNeedDebugMode) {
   {
     ui::MainWindow& w = Start("alice", "alice-pw");
@@ -177,9 +205,10 @@ TEST_F(MainWindowTest, TheDebugMenuAndItsViewersNeedDebugMode) {
   for (const char* expected :
        {"01-100-1010 Checking / Current Assets", "01-100-6100 Supplies / Expense",
         "01-200-5010 Contributions / Income", "01-000-2499 Due To/Due From / Due To/Due From",
-        "01-000-1000 Undeposited Funds / Current Assets", "02-100-2010 Accounts Payable / Current Liabilities"})
-    EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << ": "
-                                                             << shown.join(", ").toStdString();
+        "01-000-1000 Undeposited Funds / Current Assets",
+        "02-100-2010 Accounts Payable / Current Liabilities"})
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(expected)))
+        << expected << ": " << shown.join(", ").toStdString();
   EXPECT_TRUE(SaveScreenshot(w, "main_window_debug.png"));
 }
 
@@ -235,7 +264,8 @@ TEST_F(JournalToolsTest, TranslatorFindsAClassByAnyOfItsNames) {
   ui::JrnlClassTranslatorWindow w;
   EXPECT_EQ(w.Table()->rowCount(), 19);
   w.Input()->setText(QStringLiteral("CD"));
-  EXPECT_TRUE(w.Answer()->text().startsWith(QStringLiteral("jeCDCHECK = "))) << w.Answer()->text().toStdString();
+  EXPECT_TRUE(w.Answer()->text().startsWith(QStringLiteral("jeCDCHECK = ")))
+      << w.Answer()->text().toStdString();
   ASSERT_EQ(w.Table()->selectionModel()->selectedRows().size(), 1);
   w.Input()->setText(QStringLiteral("nonsense"));
   EXPECT_EQ(w.Answer()->text(), QStringLiteral("'nonsense' is not a journal class."));

@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -159,10 +160,41 @@ void MainWindow::BuildMenus() {
     while (nextSub < subs.size()) fill(subs[nextSub++]);
   };
   for (const std::string& top : map.TopMenus()) fill(top);
+  auto window = menus_.find(std::string(shell::kMenuWindow));
+  if (window != menus_.end()) {
+    QMenu* menu = window->second;
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { ListChildWindows(menu); });
+  }
   auto debug = menus_.find(std::string(shell::kMenuDebug));
   if (debug != menus_.end()) {
     debugMenu_ = debug->second;
     debugMenu_->menuAction()->setVisible(false);
+  }
+}
+
+void MainWindow::ListChildWindows(QMenu* menu) {
+  static const char* const kListed = "childWindowEntry";
+  for (QAction* a : menu->actions())
+    if (a->property(kListed).toBool()) {
+      menu->removeAction(a);
+      a->deleteLater();
+    }
+  int n = 0;
+  for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+    if (n == 0) menu->addSeparator()->setProperty(kListed, true);
+    ++n;
+    const QString title =
+        sub->windowTitle().isEmpty() ? sub->widget()->windowTitle() : sub->windowTitle();
+    QAction* a = menu->addAction(n <= 9 ? QStringLiteral("&%1 %2").arg(n).arg(title)
+                                        : QStringLiteral("%1 %2").arg(n).arg(title));
+    a->setProperty(kListed, true);
+    a->setCheckable(true);
+    a->setChecked(sub == mdi_->activeSubWindow());
+    connect(a, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(sub)] {
+      if (!target) return;
+      if (target->isMinimized()) target->showNormal();
+      mdi_->setActiveSubWindow(target);
+    });
   }
 }
 

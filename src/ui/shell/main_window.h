@@ -124,6 +124,8 @@ class MainWindow : public QMainWindow, private shell::MainFrame {
   void ShowMaximised() override;
 
   void BuildMenus();
+  // Lists the open child windows at the foot of the Window menu, the active one ticked.
+  void ListChildWindows(QMenu* menu);
   QMenu* MenuFor(const std::string& path);
   void UpdateMenuVisibility();
   void BuildStatusBar();
