@@ -59,13 +59,13 @@ TfrmCOAWizard::TfrmCOAWizard(company::CompanyServices& services, journal::TAccou
   layout->addWidget(tasks);
 
   host_ = new QVBoxLayout;
-  placeholder_ = new QLabel(
+  intro_ = new QLabel(
       QStringLiteral("Define the funds, cost centers and object codes, then link them into the "
                      "chart of accounts, or copy the links of one fund to another."),
       this);
-  static_cast<QLabel*>(placeholder_)->setWordWrap(true);
-  static_cast<QLabel*>(placeholder_)->setAlignment(Qt::AlignCenter);
-  host_->addWidget(placeholder_);
+  static_cast<QLabel*>(intro_)->setWordWrap(true);
+  static_cast<QLabel*>(intro_)->setAlignment(Qt::AlignCenter);
+  host_->addWidget(intro_);
   layout->addLayout(host_, 1);
 
   connect(define_, &QPushButton::clicked, this, [this] { StartTask(BuilderTask::Define); });
@@ -114,7 +114,7 @@ bool TfrmCOAWizard::StartTask(BuilderTask task) {
   }
   // Borderless, filling the builder.
   tool->setWindowFlags(Qt::Widget);
-  placeholder_->hide();
+  intro_->hide();
   host_->addWidget(tool);
   tool_ = tool;
   tool_->show();
@@ -129,7 +129,7 @@ void TfrmCOAWizard::ToolDone() {
     tool_ = nullptr;
   }
   dm_.Done();
-  placeholder_->show();
+  intro_->show();
   UpdateTasks();
 }
 

@@ -41,7 +41,7 @@ class TfrmCOAWizard : public QDialog {
   QPushButton* link_ = nullptr;
   QPushButton* copy_ = nullptr;
   QVBoxLayout* host_ = nullptr;
-  QWidget* placeholder_ = nullptr;
+  QWidget* intro_ = nullptr;
   QWidget* tool_ = nullptr;
 };
 
