@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
   company::CompanyServices services(std::move(ctx));
   shell::Security security([&services]() -> store::Database& { return services.SystemDb(); },
                            prompts, "mirabook");
+  security.RememberLastUserIn(registry);
   ui::QtLogonPrompt logon(prompts);
   ui::CommandRegistry commands;
   ui::RegisterProgramCommands(commands);

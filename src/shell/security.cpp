@@ -32,6 +32,12 @@ void Security::Fill(const UserRecord& u, DateTime previousAccess) {
   state_.administrator = u.administrator;
   state_.labels = Store().EffectiveLabels(u.id);
   lastUserName_ = u.name;
+  if (registry_) registry_->WriteString(reg::kAccountingKey, "UserInfo", "LastUserName", u.name);
+}
+
+void Security::RememberLastUserIn(Registry& registry) {
+  registry_ = &registry;
+  lastUserName_ = registry.ReadString(reg::kAccountingKey, "UserInfo", "LastUserName", "");
 }
 
 LogonResult Security::LogOn(std::string_view name, std::string_view password) {

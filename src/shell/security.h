@@ -18,6 +18,7 @@
 
 #include "core/date.h"
 #include "core/prompts.h"
+#include "core/settings.h"
 #include "shell/security_store.h"
 
 namespace mb::shell {
@@ -89,6 +90,11 @@ class Security {
   // Re-reads the logged-on user's rights from the store (after the security set-up).
   void RefreshCurrent();
 
+  // Keeps the name of the last user who logged on in the settings, so that the log-on
+  // dialog of the next start offers it (the password is never kept).
+  void RememberLastUserIn(Registry& registry);
+  const std::string& LastUserName() const { return lastUserName_; }
+
  private:
   void Fill(const UserRecord& u, DateTime previousAccess);
 
@@ -98,6 +104,7 @@ class Security {
   std::unique_ptr<SecurityStore> store_;
   UserState state_;
   std::string lastUserName_;
+  Registry* registry_ = nullptr;
 };
 
 }  // namespace mb::shell

@@ -16,8 +16,9 @@ class FakeLogon : public shell::LogonPrompt {
     tries_.emplace_back(std::move(name), std::move(password));
     return *this;
   }
-  bool AskLogon(const Attempt& attempt, std::string_view) override {
+  bool AskLogon(const Attempt& attempt, std::string_view lastUserName) override {
     ++logonDialogs;
+    offeredName = lastUserName;
     return Run(attempt);
   }
   bool AskFirstAdministrator(const Attempt& create) override {
@@ -26,6 +27,7 @@ class FakeLogon : public shell::LogonPrompt {
   }
   int logonDialogs = 0;
   int firstAdminDialogs = 0;
+  std::string offeredName;  // the name the last dialog was opened with
   size_t Pending() const { return tries_.size(); }
 
  private:

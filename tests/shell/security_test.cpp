@@ -42,6 +42,8 @@ std::string Slurp(const std::filesystem::path& p) {
 
 TEST_F(SecurityTest, PasswordsAreStoredOnlyAsArgon2idHashes) {
   AddUsers();
+  Registry registry(fx.ConfigDir());
+  security.RememberLastUserIn(registry);
   ASSERT_EQ(security.LogOn("alice", kSecret), LogonResult::Ok);
   const std::string hash = security.Store().PasswordHash(aliceId);
   EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u) << hash;
@@ -88,6 +90,24 @@ TEST_F(SecurityTest, LogOnChecksThePasswordAndRecordsEachLogOn) {
   security.LogOff();
   EXPECT_EQ(security.Current().id, -1);
   EXPECT_TRUE(security.Current().name.empty());
+}
+
+TEST_F(SecurityTest, TheNextStartOffersTheLastUserWhoLoggedOn) {
+  AddUsers();
+  Registry registry(fx.ConfigDir());
+  security.RememberLastUserIn(registry);
+  EXPECT_TRUE(security.LastUserName().empty());
+  ASSERT_EQ(security.LogOn("BOB", "bob-pw"), LogonResult::Ok);
+  EXPECT_EQ(security.LogOn("alice", "wrong"), LogonResult::Refused);  // not remembered
+
+  shell::Security next([this]() -> store::Database& { return fx.Services().SystemDb(); },
+                       fx.Prompts(), "test");
+  Registry settings(fx.ConfigDir());
+  next.RememberLastUserIn(settings);
+  FakeLogon logon;
+  logon.Then("bob", "bob-pw");
+  EXPECT_TRUE(next.LogOnWithDialog(logon));
+  EXPECT_EQ(logon.offeredName, "bob");
 }
 
 TEST_F(SecurityTest, ADisabledUserIsToldSoOnlyWithTheRightPassword) {

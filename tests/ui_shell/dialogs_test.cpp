@@ -67,6 +67,9 @@ TEST_F(DialogsTest, TheFirstAdministratorTypesThePasswordTwice) {
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<ui::NewPasswordDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
+    // Typing starts at the name and Tab goes on to the password.
+    EXPECT_EQ(dialog->focusWidget(), dialog->UserName());
+    EXPECT_EQ(dialog->UserName()->nextInFocusChain(), dialog->Password());
     dialog->UserName()->setText(QStringLiteral("Pat"));
     dialog->Password()->setText(QStringLiteral("pat-pw"));
     dialog->Confirm()->setText(QStringLiteral("pat-pX"));

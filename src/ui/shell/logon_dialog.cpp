@@ -112,6 +112,14 @@ NewPasswordDialog::NewPasswordDialog(const QString& caption, const QString& intr
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
   setMinimumWidth(380);
+  // The password boxes were made first; the cursor and the tab order start at the name.
+  if (user_) {
+    setTabOrder(user_, password_);
+    user_->setFocus();
+  } else {
+    password_->setFocus();
+  }
+  setTabOrder(password_, confirm_);
 }
 
 void NewPasswordDialog::Submit() {
