@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -12,6 +13,7 @@
 #include "shell/command_map.h"
 #include "shell/password_hash.h"
 #include "shell/security.h"
+#include "store/database.h"
 
 namespace mb::cli {
 
@@ -40,11 +42,21 @@ std::string JsonString(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -315,12 +327,9 @@ Session::Session(GlobalOptions options)
       configDir_(ConfigDirectory()),
       registry_(configDir_),
       prompts_(options_.assumeYes) {
-  company::ProgramContext ctx{configDir_,
-                              ResolveDataRoot(options_.dataRoot, configDir_),
-                              registry_,
-                              prompts_,
-                              progress_,
-                              log_};
+  company::ProgramContext ctx{configDir_, ResolveDataRoot(options_.dataRoot, configDir_),
+                              registry_,  prompts_,
+                              progress_,  log_};
   services_ = std::make_unique<company::CompanyServices>(std::move(ctx));
 }
 
@@ -337,16 +346,16 @@ void Session::OpenCompany() {
   if (options_.company) {
     for (const auto& c : companies)
       if (EqualsNoCase(c.subDirectory, *options_.company)) sub = c.subDirectory;
-    if (sub.empty()) throw Error("No organization has the subdirectory '" + *options_.company + "'.");
+    if (sub.empty())
+      throw Error("No organization has the subdirectory '" + *options_.company + "'.");
   } else if (companies.size() == 1) {
     sub = companies.front().subDirectory;
   } else {
-    const int64_t last = s.Context().registry.ReadInteger(reg::kAccountingKey, "UserInfo",
-                                                          "LastCompany", 1);
+    const int64_t last =
+        s.Context().registry.ReadInteger(reg::kAccountingKey, "UserInfo", "LastCompany", 1);
     for (const auto& c : companies)
       if (c.handle == last) sub = c.subDirectory;
-    if (sub.empty())
-      throw Error("Several organizations exist; choose one with --company SUBDIR.");
+    if (sub.empty()) throw Error("Several organizations exist; choose one with --company SUBDIR.");
   }
   if (!s.OpenCompanyBySubdirectory(sub)) throw Refused();
 }
@@ -365,6 +374,10 @@ bool Session::LoggedOn() const { return security_ && security_->LoggedOn(); }
 void Session::LogOn() {
   shell::Security& security = GetSecurity();
   if (security.LoggedOn()) return;
+  // A data root without a system database has no users; looking must not make one (a
+  // refused first command leaves a fresh data root empty).
+  std::error_code ec;
+  if (!std::filesystem::exists(services_->Context().dataRoot / store::kSystemFile, ec)) return;
   bool anyUser = false;
   try {
     anyUser = security.AnyUser();
@@ -395,10 +408,17 @@ void Session::LogOn() {
   const shell::LogonResult result = security.LogOn(name, password);
   shell::WipeString(password);
   switch (result) {
-    case shell::LogonResult::Ok: return;
-    case shell::LogonResult::Refused: prompts_.Error(shell::kLogonRefused); break;
-    case shell::LogonResult::Disabled: prompts_.Error(shell::kUserDisabled); break;
-    case shell::LogonResult::NoSecurityFiles: prompts_.Error(shell::kSecurityFilesMessage); break;
+    case shell::LogonResult::Ok:
+      return;
+    case shell::LogonResult::Refused:
+      prompts_.Error(shell::kLogonRefused);
+      break;
+    case shell::LogonResult::Disabled:
+      prompts_.Error(shell::kUserDisabled);
+      break;
+    case shell::LogonResult::NoSecurityFiles:
+      prompts_.Error(shell::kSecurityFilesMessage);
+      break;
   }
   throw Refused();
 }
@@ -443,7 +463,8 @@ std::optional<std::string> ReadSecretFromTerminal(const std::string& prompt) {
 std::string ReadPasswordFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::string line;
-  if (!in || !std::getline(in, line)) throw Error(Sprintf("Cannot read the password file %s.", file.string()));
+  if (!in || !std::getline(in, line))
+    throw Error(Sprintf("Cannot read the password file %s.", file.string()));
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
@@ -461,7 +482,9 @@ bool CommandTable::HasGroup(const std::string& group) const {
 
 Date ParseDateArg(const std::string& option, const std::string& text) {
   auto d = Date::Parse(text);
-  if (!d) throw UsageError("--" + option + ": '" + text + "' is not a date (use mm/dd/yyyy or YYYY-MM-DD)");
+  if (!d)
+    throw UsageError("--" + option + ": '" + text +
+                     "' is not a date (use mm/dd/yyyy or YYYY-MM-DD)");
   return *d;
 }
 

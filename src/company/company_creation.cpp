@@ -1,6 +1,7 @@
 #include "company/company_creation.h"
 
 #include <cctype>
+#include <filesystem>
 
 #include "company/setup_rules.h"
 #include "core/format.h"
@@ -10,8 +11,8 @@ namespace mb::company {
 
 namespace {
 
-const char* const kLevelNames[6] = {"fund", "cost center 1", "cost center 2", "cost center 3",
-                                    "object code", "sub account"};
+const char* const kLevelNames[6] = {"fund",          "cost center 1", "cost center 2",
+                                    "cost center 3", "object code",   "sub account"};
 
 }  // namespace
 
@@ -26,10 +27,15 @@ std::optional<NewCompany> CreateCompany(CompanyServices& services, const NewComp
   const std::string name = Trim(o.name);
   if (name.empty()) return refuse("You must enter the organization's name.");
   if (name.size() > 45) return refuse("The organization's name can have at most 45 characters.");
-  store::Database& sys = services.SystemDb();
-  if (!sys.ScalarValue("SELECT 1 FROM \"qxSysInfo\" WHERE \"Company Name\" = :name",
-                       {{"name", Value(name)}})
-           .IsEmpty())
+  // Looks up the organizations already there; a data root without a system database has
+  // none, and a refused creation must not leave one behind.
+  std::error_code ec;
+  const bool anyBooks =
+      std::filesystem::exists(services.SystemDirectory() / store::kSystemFile, ec);
+  const auto taken = [&](const char* sql, const store::Params& params) {
+    return anyBooks && !services.SystemDb().ScalarValue(sql, params).IsEmpty();
+  };
+  if (taken("SELECT 1 FROM \"qxSysInfo\" WHERE \"Company Name\" = :name", {{"name", Value(name)}}))
     return refuse("This company name has already been used!");
 
   std::string sub;
@@ -39,9 +45,8 @@ std::optional<NewCompany> CreateCompany(CompanyServices& services, const NewComp
     for (char c : sub) ok = ok && std::isalnum(static_cast<unsigned char>(c));
     if (!ok) return refuse("The subdirectory name must be 1 to 8 letters or digits.");
     if (ProposeSubdirectory(sub, services.SystemDirectory()) != sub ||
-        !sys.ScalarValue("SELECT 1 FROM \"qxSysInfo\" WHERE upper(\"SubDirectory\") = :sub",
-                         {{"sub", Value(sub)}})
-             .IsEmpty())
+        taken("SELECT 1 FROM \"qxSysInfo\" WHERE upper(\"SubDirectory\") = :sub",
+              {{"sub", Value(sub)}}))
       return refuse(Sprintf("The subdirectory %s is already in use in the data folder.", sub));
   } else {
     sub = ProposeSubdirectory(name, services.SystemDirectory());
@@ -81,8 +86,8 @@ std::optional<NewCompany> CreateCompany(CompanyServices& services, const NewComp
     if (!found) {
       std::string allowed;
       for (const auto& n : list) allowed += (allowed.empty() ? "" : ", ") + n;
-      return refuse(Sprintf("'%s' cannot name cost center %d; choose one of: %s.", wanted, level,
-                            allowed));
+      return refuse(
+          Sprintf("'%s' cannot name cost center %d; choose one of: %s.", wanted, level, allowed));
     }
   }
 
@@ -104,8 +109,8 @@ std::optional<NewCompany> CreateCompany(CompanyServices& services, const NewComp
     starts = *o.classStarts;
     for (int i = 0; i < 8; ++i) {
       if (!ShowsDigits(starts[i], n))
-        return refuse(Sprintf("The %s range must start with a %d-digit number.",
-                              ClassLabels()[i], n));
+        return refuse(
+            Sprintf("The %s range must start with a %d-digit number.", ClassLabels()[i], n));
       const std::string m = CheckClassStart(i, starts[i], starts);
       if (!m.empty()) return refuse(m);
     }
@@ -140,10 +145,12 @@ std::optional<NewCompany> CreateCompany(CompanyServices& services, const NewComp
   const char* startParams[8] = {"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7"};
   for (int i = 0; i < 8; ++i) p.emplace_back(startParams[i], Value(starts[i]));
   int64_t handle = 0;
+  store::Database& sys = services.SystemDb();
   {
     store::WriteScope w(sys);
     sys.Execute(
-        "INSERT INTO \"qxSysInfo\" (\"Company Name\", \"SubDirectory\", \"Fiscal Year Start Month\", "
+        "INSERT INTO \"qxSysInfo\" (\"Company Name\", \"SubDirectory\", \"Fiscal Year Start "
+        "Month\", "
         "\"Books Closed Date\", \"CurrentAssets\", \"FixedAssets\", \"OtherAssets\", "
         "\"CurrentLiabilities\", \"LongLiabilities\", \"NetAsset\", \"Income\", \"Expense\", "
         "\"NetAssetClsAccnt\", \"UndepositedFunds\", \"DueToDueFrom\", \"Fund Size\", "

@@ -44,6 +44,13 @@ TEST(CompanyCli, CreatedCompanyOpensInASecondRunAndIsRecreatedWhenDeleted) {
 }
 
 TEST(CompanyCli, BadInputIsRefusedWithOneLineAndNothingWritten) {
+  // On a fresh data root a refused first command leaves nothing behind.
+  CliRunner fresh;
+  EXPECT_EQ(fresh.Run({"company", "create", "--name", "X", "--fund-size", "7"}).exitCode, 1);
+  EXPECT_EQ(fresh.Run({"company", "create", "--colour", "red"}).exitCode, 2);
+  EXPECT_TRUE(!std::filesystem::exists(fresh.DataRoot()) ||
+              std::filesystem::is_empty(fresh.DataRoot()));
+
   CliRunner cli;
   ASSERT_EQ(cli.Run({"company", "create", "--name", "Hope House"}).exitCode, 0);
   struct Case {
@@ -52,16 +59,23 @@ TEST(CompanyCli, BadInputIsRefusedWithOneLineAndNothingWritten) {
     std::string message;
   } cases[] = {
       {{"company", "create", "--name", "X", "--colour", "red"}, 2, "unknown option --colour"},
-      {{"company", "create", "--name", "X", "--fund-size", "7"}, 1,
+      {{"company", "create", "--name", "X", "--fund-size", "7"},
+       1,
        "The fund size must be between 2 and 6."},
-      {{"company", "create", "--name", "X", "--class-starts", "1000,1500,1400,2000,2500,3000,5000,6000"},
-       1, "Value must be greater than proceeding range start"},
-      {{"company", "create", "--name", "X", "--books-closed", "13/45/2025"}, 2,
+      {{"company", "create", "--name", "X", "--class-starts",
+        "1000,1500,1400,2000,2500,3000,5000,6000"},
+       1,
+       "Value must be greater than proceeding range start"},
+      {{"company", "create", "--name", "X", "--books-closed", "13/45/2025"},
+       2,
        "--books-closed: '13/45/2025' is not a date (use mm/dd/yyyy or YYYY-MM-DD)"},
       {{"company", "create", "--name", ""}, 1, "You must enter the organization's name."},
-      {{"company", "create", "--name", "Hope House"}, 1, "This company name has already been used!"},
+      {{"company", "create", "--name", "Hope House"},
+       1,
+       "This company name has already been used!"},
       {{"company", "create"}, 2, "--name is required"},
-      {{"company", "create", "--name", "X", "--class-starts", "1,2"}, 2,
+      {{"company", "create", "--name", "X", "--class-starts", "1,2"},
+       2,
        "--class-starts takes eight numbers"},
   };
   for (const auto& c : cases) {
@@ -71,9 +85,12 @@ TEST(CompanyCli, BadInputIsRefusedWithOneLineAndNothingWritten) {
     EXPECT_TRUE(r.out.empty()) << r.out;
   }
   const CliResult list = cli.Run({"company", "list", "--format", "csv"});
-  EXPECT_EQ(list.out, "Handle,Company Name,SubDirectory,Books Closed Date\n1,Hope House,HOPEHOUS,12/31/2025\n");
+  EXPECT_EQ(
+      list.out,
+      "Handle,Company Name,SubDirectory,Books Closed Date\n1,Hope House,HOPEHOUS,12/31/2025\n");
   int dirs = 0;
-  for (const auto& e : std::filesystem::directory_iterator(cli.DataRoot())) dirs += e.is_directory();
+  for (const auto& e : std::filesystem::directory_iterator(cli.DataRoot()))
+    dirs += e.is_directory();
   EXPECT_EQ(dirs, 1);
 }
 
@@ -89,7 +106,9 @@ TEST(CompanyCli, HelpAndUsage) {
   EXPECT_EQ(cli.Run({"company"}).exitCode, 2);
   r = cli.Run({"company", "show"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "mirabook-cli: There is no organization yet; create one with 'mirabook-cli company create'.\n");
+  EXPECT_EQ(r.err,
+            "mirabook-cli: There is no organization yet; create one with 'mirabook-cli company "
+            "create'.\n");
 }
 
 }  // namespace
