@@ -155,9 +155,7 @@ int Unlink(Session& s, const std::vector<std::string>& argv) {
   if (args.HelpAsked()) {
     std::printf(
         "Usage: mirabook-cli unlink --type T --funds N[,N]|all [--cost-center-1 N,...|all] "
-        "--objects "
-        "N,...|all "
-        "[--inactivate-used]\n%s",
+        "--objects N,...|all [--inactivate-used]\n%s",
         args.Help().c_str());
     return 0;
   }

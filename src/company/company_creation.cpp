@@ -149,9 +149,9 @@ std::optional<NewCompany> CreateCompany(CompanyServices& services, const NewComp
   {
     store::WriteScope w(sys);
     sys.Execute(
-        "INSERT INTO \"qxSysInfo\" (\"Company Name\", \"SubDirectory\", \"Fiscal Year Start "
-        "Month\", "
-        "\"Books Closed Date\", \"CurrentAssets\", \"FixedAssets\", \"OtherAssets\", "
+        "INSERT INTO \"qxSysInfo\" (\"Company Name\", \"SubDirectory\", "
+        "\"Fiscal Year Start Month\", \"Books Closed Date\", \"CurrentAssets\", \"FixedAssets\", "
+        "\"OtherAssets\", "
         "\"CurrentLiabilities\", \"LongLiabilities\", \"NetAsset\", \"Income\", \"Expense\", "
         "\"NetAssetClsAccnt\", \"UndepositedFunds\", \"DueToDueFrom\", \"Fund Size\", "
         "\"Cost Center 1 Name\", \"Cost Center 1 Size\", \"Cost Center 2 Name\", "
