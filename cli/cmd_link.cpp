@@ -121,61 +121,48 @@ class UnlinkPrompts : public Prompts {
   bool inactivate_;
 };
 
-int Link(Session& s, const std::vector<std::string>& argv) {
+// link and unlink: the same selection, the "Link Accounts" window's two views.
+int RunLinker(Session& s, const std::vector<std::string>& argv, TdmNewLinker::View view) {
+  const bool unlink = view == TdmNewLinker::View::Linked;
   Args args;
   DeclareSelection(args);
+  if (unlink)
+    args.Flag("inactivate-used", "make accounts with postings inactive (otherwise they are kept)");
   args.Parse(argv);
   if (args.HelpAsked()) {
     std::printf(
-        "Usage: mirabook-cli link --type T --funds N[,N]|all [--cost-center-1 N,...|all] --objects "
-        "N,...|all\n%s",
-        args.Help().c_str());
+        "Usage: mirabook-cli %s --type T --funds N[,N]|all [--cost-center-1 N,...|all] "
+        "--objects N,...|all%s\n%s",
+        unlink ? "unlink" : "link", unlink ? " [--inactivate-used]" : "", args.Help().c_str());
     return 0;
   }
   s.RequireAccess('D');  // Chart of Accounts
   const Format format = ParseFormat(args.GetOr("format", "text"));
   s.OpenCompany();
+  UnlinkPrompts unlinkPrompts(s.GetPrompts(), unlink && args.Has("inactivate-used"));
   journal::TAccountLinker linker(s.Services());
-  TdmNewLinker dm(linker, s.GetPrompts(), s.GetProgress());
+  TdmNewLinker dm(linker, unlink ? static_cast<Prompts&>(unlinkPrompts) : s.GetPrompts(),
+                  s.GetProgress());
+  dm.SetView(view);
   Select(s, args, dm);
   TickObjects(s, args, dm);
   const auto r = dm.LinkUnlink();
   if (!r.ran) throw Refused();
   Output out({"Account", "Result"});
   for (const auto& a : r.addedAccounts) out.Add({a, "added"});
-  out.Print(format);
-  return 0;
-}
-
-int Unlink(Session& s, const std::vector<std::string>& argv) {
-  Args args;
-  DeclareSelection(args);
-  args.Flag("inactivate-used", "make accounts with postings inactive (otherwise they are kept)");
-  args.Parse(argv);
-  if (args.HelpAsked()) {
-    std::printf(
-        "Usage: mirabook-cli unlink --type T --funds N[,N]|all [--cost-center-1 N,...|all] "
-        "--objects N,...|all [--inactivate-used]\n%s",
-        args.Help().c_str());
-    return 0;
-  }
-  s.RequireAccess('D');  // Chart of Accounts
-  const Format format = ParseFormat(args.GetOr("format", "text"));
-  s.OpenCompany();
-  UnlinkPrompts prompts(s.GetPrompts(), args.Has("inactivate-used"));
-  journal::TAccountLinker linker(s.Services());
-  TdmNewLinker dm(linker, prompts, s.GetProgress());
-  dm.SetView(TdmNewLinker::View::Linked);
-  Select(s, args, dm);
-  TickObjects(s, args, dm);
-  const auto r = dm.LinkUnlink();
-  if (!r.ran) throw Refused();
-  Output out({"Account", "Result"});
   for (const auto& a : r.deletedAccounts) out.Add({a, "deleted"});
   for (const auto& a : r.inactivatedAccounts) out.Add({a, "inactivated"});
   for (const auto& a : r.kept) out.Add({a, "kept: has postings"});
   out.Print(format);
   return 0;
+}
+
+int Link(Session& s, const std::vector<std::string>& argv) {
+  return RunLinker(s, argv, TdmNewLinker::View::Available);
+}
+
+int Unlink(Session& s, const std::vector<std::string>& argv) {
+  return RunLinker(s, argv, TdmNewLinker::View::Linked);
 }
 
 int CopyLinks(Session& s, const std::vector<std::string>& argv) {

@@ -24,6 +24,20 @@ std::string PostProblem::Text() const {
   return line > 0 ? Sprintf("line %d: %s", line, message) : message;
 }
 
+void BindCommonFields(TqxSrcJrnl& e, store::MemTable& header, store::MemTable& lines) {
+  e.DataSets.Control = &header;
+  e.DataSets.Detail = &lines;
+  e.ControlFields.hName = "hName";
+  e.ControlFields.Amount = "Amount";
+  e.ControlFields.DateOfTransaction = "DateOfTransaction";
+  e.ControlFields.Memo = "Memo";
+  e.ControlFields.Reference = "Reference";
+  e.DetailFields.Amount = "Amount";
+  e.DetailFields.Description = "Description";
+  e.LinkingFields.hThisEntry = "hThisEntry";
+  e.LinkingFields.hThisTransaction = "hThisTransaction";
+}
+
 JournalPoster::JournalPoster(company::CompanyServices& services) : services_(services) {
   header_.AddField("hThisTransaction", store::FieldType::Integer);
   header_.AddField("DateOfTransaction", store::FieldType::Date);
@@ -44,17 +58,7 @@ JournalPoster::JournalPoster(company::CompanyServices& services) : services_(ser
   engine_ = std::make_unique<TqxSrcJrnl>(services);
   engine_->OpenJournal();
   TqxSrcJrnl& e = *engine_;
-  e.DataSets.Control = &header_;
-  e.DataSets.Detail = &lines_;
-  e.ControlFields.hName = "hName";
-  e.ControlFields.Amount = "Amount";
-  e.ControlFields.DateOfTransaction = "DateOfTransaction";
-  e.ControlFields.Memo = "Memo";
-  e.ControlFields.Reference = "Reference";
-  e.DetailFields.Amount = "Amount";
-  e.DetailFields.Description = "Description";
-  e.LinkingFields.hThisEntry = "hThisEntry";
-  e.LinkingFields.hThisTransaction = "hThisTransaction";
+  BindCommonFields(e, header_, lines_);
   // A journal entry of one-sided lines balances when its debits equal its credits; the
   // header total of such an entry is the sum of every line and says nothing about that.
   e.OnOutOfBalanceTest = [this](TOutOfBalanceMsg& msg) {

@@ -68,6 +68,11 @@ struct PostProblem {
   std::string Text() const;  // "line 7: ..." or just the message
 };
 
+// Binds the engine to a header and a lines dataset whose fields carry the usual names
+// (hName, Amount, DateOfTransaction, Memo, Reference; Amount, Description; hThisEntry,
+// hThisTransaction). The account fields differ by screen and are bound by the caller.
+void BindCommonFields(TqxSrcJrnl& engine, store::MemTable& header, store::MemTable& lines);
+
 class JournalPoster {
  public:
   explicit JournalPoster(company::CompanyServices& services);

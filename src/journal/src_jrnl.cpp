@@ -521,6 +521,20 @@ JournalRow TqxSrcJrnl::BuildRow(const Bound& b, int64_t h, bool reversing,
   return r;
 }
 
+bool TqxSrcJrnl::ReadyToCommitCancelled(int64_t h) {
+  if (!OnReadyToCommit) return false;
+  bool cancel = false;
+  try {
+    OnReadyToCommit(cancel, h);
+  } catch (const AbortError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw TSrcJrnlException(WrappedErrorText(e.what(), "OnReadyToCommit"),
+                            src_jrnl_error::kReadyToCommit, "OnReadyToCommit");
+  }
+  return cancel;
+}
+
 void TqxSrcJrnl::PostRow(JournalRow& row, bool isNew, bool fireEvents) {
   if (!started_)
     Programming("Programmer error: Cannot Start an entry until a Transaction has been Started");
@@ -622,21 +636,10 @@ int64_t TqxSrcJrnl::WriteTransaction(const Bound& b, int64_t h, bool acceptedOut
   if (b.memo) store_.WriteMemo(h, b.memo.Get().AsString());
   if (AfterSaveTransaction) AfterSaveTransaction(h);
 
-  if (OnReadyToCommit) {
-    bool cancel = false;
-    try {
-      OnReadyToCommit(cancel, h);
-    } catch (const AbortError&) {
-      throw;
-    } catch (const std::exception& e) {
-      throw TSrcJrnlException(WrappedErrorText(e.what(), "OnReadyToCommit"),
-                              src_jrnl_error::kReadyToCommit, "OnReadyToCommit");
-    }
-    if (cancel) {
-      cancelled = true;
-      started_ = false;
-      return h;
-    }
+  if (ReadyToCommitCancelled(h)) {
+    cancelled = true;
+    started_ = false;
+    return h;
   }
   if (!acceptedOutOfBalance) WriteFundBalancing(fbReference);
 
@@ -899,20 +902,9 @@ bool TqxSrcJrnl::CopyTransaction(int64_t user, int64_t source, int64_t& newHandl
       PostRow(r, true, true);
     }
     if (memo) store_.WriteMemo(h, *memo);
-    if (OnReadyToCommit) {
-      bool cancel = false;
-      try {
-        OnReadyToCommit(cancel, h);
-      } catch (const AbortError&) {
-        throw;
-      } catch (const std::exception& e) {
-        throw TSrcJrnlException(WrappedErrorText(e.what(), "OnReadyToCommit"),
-                                src_jrnl_error::kReadyToCommit, "OnReadyToCommit");
-      }
-      if (cancel) {
-        started_ = false;
-        return false;
-      }
+    if (ReadyToCommitCancelled(h)) {
+      started_ = false;
+      return false;
     }
     WriteFundBalancing(std::nullopt);
     scope.Commit();

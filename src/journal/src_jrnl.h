@@ -328,6 +328,9 @@ class TqxSrcJrnl {
                            bool& cancelled);
   JournalRow BuildRow(const Bound& b, int64_t h, bool reversing, const std::string& reference,
                       Date reversingDate, int64_t reversedTransaction);
+  // Fires OnReadyToCommit for transaction h; true when a handler cancelled. A failing
+  // handler's error comes back wrapped with its number.
+  bool ReadyToCommitCancelled(int64_t h);
   void PostRow(JournalRow& row, bool isNew, bool fireEvents);
   int64_t WriteFundBalancing(const std::optional<std::string>& reference);
   void RemoveReversingCopy(int64_t h);

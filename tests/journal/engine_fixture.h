@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "journal/posting.h"
 #include "journal/src_jrnl.h"
 #include "store/mem_table.h"
 #include "support/books_fixture.h"
@@ -44,20 +45,9 @@ class EngineFixture : public BooksFixture {
     lines_.Open();
     engine_.OpenJournal();
     engine_.SetClock([] { return Date::Ymd(2026, 6, 15); });
-    auto& e = engine_;
-    e.DataSets.Control = &header_;
-    e.DataSets.Detail = &lines_;
-    e.ControlFields.hName = "hName";
-    e.ControlFields.Amount = "Amount";
-    e.ControlFields.DateOfTransaction = "DateOfTransaction";
-    e.ControlFields.Memo = "Memo";
-    e.ControlFields.Reference = "Reference";
-    e.DetailFields.Amount = "Amount";
-    e.DetailFields.Description = "Description";
-    e.LinkingFields.hThisEntry = "hThisEntry";
-    e.LinkingFields.hThisTransaction = "hThisTransaction";
-    e.LinkingFields.hSourceEntry = "hSourceEntry";
-    e.LinkingFields.hSourceTransaction = "hSourceTransaction";
+    journal::BindCommonFields(engine_, header_, lines_);
+    engine_.LinkingFields.hSourceEntry = "hSourceEntry";
+    engine_.LinkingFields.hSourceTransaction = "hSourceTransaction";
     SetShape(shape);
   }
 

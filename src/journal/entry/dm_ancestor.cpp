@@ -488,24 +488,20 @@ bool TdmAncestor::CheckOpenPeriod(Date d) {
 // --- Checks on stored transactions ----------------------------------------------------------
 
 bool TdmAncestor::IsEntryInClosedPeriod(int64_t hEntry) {
-  store::Query q(dbLocal(),
-                 "SELECT \"DateOfTransaction\", \"Hkey_JournalClass\" FROM \"qxJournal_V1\" "
-                 "WHERE \"Pkey_Journal\" = :hTrans");
-  q.SetParam("hTrans", Value(hEntry));
-  q.SetFieldType("DateOfTransaction", store::FieldType::Date);
-  q.Open();
-  if (q.IsEmpty()) return false;
-  if (q.FieldByName("DateOfTransaction").AsDate() > qxSrcJrnl.BooksClosedDate()) return false;
-  ShowInfo(entry_text::kClosedPeriod);
-  return true;
+  return StoredDateInClosedPeriod(
+      "SELECT \"DateOfTransaction\" FROM \"qxJournal_V1\" WHERE \"Pkey_Journal\" = :h", hEntry);
 }
 
 bool TdmAncestor::IsTransactionInClosedPeriod(int64_t hTransaction) {
-  store::Query q(dbLocal(),
-                 "SELECT \"DateOfTransaction\", \"Hkey_JournalClass\" FROM \"qxJournal_V1\" "
-                 "WHERE \"Key_Transaction\" = :hTrans ORDER BY \"Key_Transaction\", "
-                 "\"Pkey_Journal\"");
-  q.SetParam("hTrans", Value(hTransaction));
+  return StoredDateInClosedPeriod(
+      "SELECT \"DateOfTransaction\" FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h "
+      "ORDER BY \"Key_Transaction\", \"Pkey_Journal\"",
+      hTransaction);
+}
+
+bool TdmAncestor::StoredDateInClosedPeriod(const char* sql, int64_t handle) {
+  store::Query q(dbLocal(), sql);
+  q.SetParam("h", Value(handle));
   q.SetFieldType("DateOfTransaction", store::FieldType::Date);
   q.Open();
   if (q.IsEmpty()) return false;

@@ -241,6 +241,9 @@ class TdmAncestor {
   void Watch();
   void AttachAutoDecimal();
   bool DuplicateCheck(const std::string& sql, const store::Params& params);
+  // Whether the first row the query (one handle as :h) finds is dated on or before the books
+  // closed date; says so to the user when it is.
+  bool StoredDateInClosedPeriod(const char* sql, int64_t handle);
 
   company::CompanyServices& services_;
   TAccountNameDisplayManager accountNames_;
