@@ -60,7 +60,7 @@ class Date {
 
   static std::string MonthName(int month);
 
-  constexpr auto operator<=>(const Date&) const = default;
+  constexpr auto operator<=>(const Date&) const = default;  // NOLINT(modernize-use-nullptr)
 
  private:
   constexpr explicit Date(int32_t days) : days_(days) {}
@@ -86,7 +86,7 @@ class DateTime {
   // ISO or US date with an optional "HH:MM[:SS]" time.
   static std::optional<DateTime> Parse(std::string_view text);
 
-  constexpr auto operator<=>(const DateTime&) const = default;
+  constexpr auto operator<=>(const DateTime&) const = default;  // NOLINT(modernize-use-nullptr)
 
  private:
   constexpr explicit DateTime(int64_t s) : seconds_(s) {}

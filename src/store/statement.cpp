@@ -37,9 +37,9 @@ Statement::~Statement() {
 int Statement::ParameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
 
 bool Statement::BindIfPresent(std::string_view name, const Value& v) {
-  std::string key(name);
-  if (key.empty()) return false;
-  if (key[0] != ':' && key[0] != '@' && key[0] != '$') key.insert(0, ":");
+  if (name.empty()) return false;
+  const bool prefixed = name[0] == ':' || name[0] == '@' || name[0] == '$';
+  const std::string key = prefixed ? std::string(name) : ":" + std::string(name);
   const int idx = sqlite3_bind_parameter_index(stmt_, key.c_str());
   if (idx == 0) return false;
   Bind(idx, v);
@@ -54,11 +54,21 @@ void Statement::Bind(std::string_view name, const Value& v) {
 void Statement::Bind(int position, const Value& v) {
   int rc = SQLITE_OK;
   switch (v.Kind()) {
-    case ValueKind::Empty: rc = sqlite3_bind_null(stmt_, position); break;
-    case ValueKind::Integer: rc = sqlite3_bind_int64(stmt_, position, *v.Get<int64_t>()); break;
-    case ValueKind::Money: rc = sqlite3_bind_int64(stmt_, position, v.Get<Money>()->Raw()); break;
-    case ValueKind::Float: rc = sqlite3_bind_double(stmt_, position, *v.Get<double>()); break;
-    case ValueKind::Boolean: rc = sqlite3_bind_int64(stmt_, position, *v.Get<bool>() ? 1 : 0); break;
+    case ValueKind::Empty:
+      rc = sqlite3_bind_null(stmt_, position);
+      break;
+    case ValueKind::Integer:
+      rc = sqlite3_bind_int64(stmt_, position, *v.Get<int64_t>());
+      break;
+    case ValueKind::Money:
+      rc = sqlite3_bind_int64(stmt_, position, v.Get<Money>()->Raw());
+      break;
+    case ValueKind::Float:
+      rc = sqlite3_bind_double(stmt_, position, *v.Get<double>());
+      break;
+    case ValueKind::Boolean:
+      rc = sqlite3_bind_int64(stmt_, position, *v.Get<bool>() ? 1 : 0);
+      break;
     case ValueKind::Date: {
       const Date d = *v.Get<Date>();
       if (d.IsEmpty()) {
@@ -133,8 +143,10 @@ std::string Statement::ColumnDeclType(int i) const {
 
 Value Statement::ColumnRaw(int i) const {
   switch (sqlite3_column_type(stmt_, i)) {
-    case SQLITE_INTEGER: return Value(static_cast<int64_t>(sqlite3_column_int64(stmt_, i)));
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt_, i));
+    case SQLITE_INTEGER:
+      return Value(static_cast<int64_t>(sqlite3_column_int64(stmt_, i)));
+    case SQLITE_FLOAT:
+      return Value(sqlite3_column_double(stmt_, i));
     case SQLITE_TEXT: {
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
       return Value(std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, i))));
@@ -144,7 +156,8 @@ Value Statement::ColumnRaw(int i) const {
       const int n = sqlite3_column_bytes(stmt_, i);
       return Value(Blob{std::vector<unsigned char>(p, p + n)});
     }
-    default: return Value();
+    default:
+      return Value();
   }
 }
 
@@ -212,18 +225,30 @@ bool FieldTypeFromDecl(std::string_view declIn, FieldType& type, int& size) {
 
 std::string DeclForField(const FieldDef& f) {
   switch (f.type) {
-    case FieldType::Integer: return "INTEGER";
-    case FieldType::Short: return "SMALLINT";
-    case FieldType::AutoInc: return "INTEGER";
-    case FieldType::Money: return "MONEY";
-    case FieldType::Bcd: return "BCD";
-    case FieldType::Float: return "REAL";
-    case FieldType::Date: return "DATE";
-    case FieldType::DateTime: return "DATETIME";
-    case FieldType::Boolean: return "BOOLEAN";
-    case FieldType::Text: return Sprintf("VARCHAR(%d)", EffectiveWidth(f));
-    case FieldType::Memo: return "TEXT";
-    case FieldType::Blob: return "BLOB";
+    case FieldType::Integer:
+      return "INTEGER";
+    case FieldType::Short:
+      return "SMALLINT";
+    case FieldType::AutoInc:
+      return "INTEGER";
+    case FieldType::Money:
+      return "MONEY";
+    case FieldType::Bcd:
+      return "BCD";
+    case FieldType::Float:
+      return "REAL";
+    case FieldType::Date:
+      return "DATE";
+    case FieldType::DateTime:
+      return "DATETIME";
+    case FieldType::Boolean:
+      return "BOOLEAN";
+    case FieldType::Text:
+      return Sprintf("VARCHAR(%d)", EffectiveWidth(f));
+    case FieldType::Memo:
+      return "TEXT";
+    case FieldType::Blob:
+      return "BLOB";
   }
   return "TEXT";
 }
