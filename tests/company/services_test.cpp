@@ -205,6 +205,96 @@ TEST(CreateCompany, RefusalsWriteNothing) {
   EXPECT_EQ(f.Services().ListCompanies().size(), 1u);
 }
 
+// Nothing of a refused company is left: no row, no directory, not even a system database
+// in a fresh data root; the next valid try makes exactly one.
+TEST(CreateCompany, ARefusedCompanyLeavesNothingAndTheNextTryMakesOne) {
+  test::CompanyFixture f;
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(f.DataRoot()))
+      names.push_back(e.path().filename().string());
+    return names;
+  };
+  struct Case {
+    const char* why;
+    std::function<void(NewCompanyOptions&)> set;
+    const char* message;
+  } cases[] = {
+      {"line break", [](NewCompanyOptions& o) { o.name = "Two\nLines"; },
+       "Company Name may not contain control characters."},
+      {"not UTF-8", [](NewCompanyOptions& o) { o.name = "Caf\xe9"; },
+       "Company Name is not valid text (UTF-8 expected)."},
+      {"tab in a cost-centre name", [](NewCompanyOptions& o) { o.costCenterNames[0] = "Pro\tgram"; },
+       "Cost Center 1 Name may not contain control characters."},
+  };
+  for (const auto& c : cases) {
+    NewCompanyOptions o;
+    o.name = "Two Lines";
+    c.set(o);
+    f.Prompts().Clear();
+    EXPECT_FALSE(CreateCompany(f.Services(), o, Date::Ymd(2026, 6, 15))) << c.why;
+    EXPECT_EQ(f.Prompts().LastText(), c.message) << c.why;
+    EXPECT_TRUE(!std::filesystem::exists(f.DataRoot()) || entries().empty()) << c.why;
+  }
+  // Forty-five characters are counted as characters, not bytes.
+  NewCompanyOptions accented;
+  accented.name = "Caf\xc3\xa9 " + std::string(40, 'x');
+  ASSERT_TRUE(CreateCompany(f.Services(), accented, Date::Ymd(2026, 6, 15)));
+  NewCompanyOptions o;
+  o.name = "Two Lines";
+  const auto made = CreateCompany(f.Services(), o, Date::Ymd(2026, 6, 15));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(f.Services().ListCompanies().size(), 2u);
+  EXPECT_EQ(made->subDirectory, "TWOLINES");
+  EXPECT_TRUE(std::filesystem::exists(f.DataRoot() / "TWOLINES" / "qxavc.vcf"));
+  // No half-built directory stays behind.
+  for (const auto& name : entries()) EXPECT_NE(name.front(), '.') << name;
+}
+
+// A creation killed before its commit left a half-built directory: the next creation
+// clears it away. A company whose version file was lost gets it back when opened.
+TEST(CreateCompany, LeftoversOfAKilledCreationAreRepaired) {
+  test::CompanyFixture f;
+  const int64_t h = f.Create("Hope House");
+  std::filesystem::create_directories(f.DataRoot() / ".building-SECOND" / "half");
+  NewCompanyOptions o;
+  o.name = "Second";
+  ASSERT_TRUE(CreateCompany(f.Services(), o, Date::Ymd(2026, 6, 15)));
+  EXPECT_FALSE(std::filesystem::exists(f.DataRoot() / ".building-SECOND"));
+
+  const auto vcf = f.DataRoot() / "HOPEHOUS" / "qxavc.vcf";
+  std::filesystem::remove(vcf);
+  auto other = f.NewServices();
+  ASSERT_TRUE(other->OpenCompanyByHandle(h));
+  ASSERT_TRUE(std::filesystem::exists(vcf));
+  EXPECT_EQ(other->VersionFile().ReadString("Versions", "Upgrade"), MIRABOOK_VERSION);
+}
+
+// Opening a company and reading it never waits for another program's writer: with a second
+// connection holding write transactions on both databases, the company opens and its
+// tables are read at once.
+TEST(CompanyServices, OpeningAndReadingNeverWaitForAWriter) {
+  test::CompanyFixture f;
+  const int64_t h = f.Create("Hope House");
+  f.Services().CloseCompany();
+  store::Database sysWriter, booksWriter;
+  sysWriter.Open(f.DataRoot(), store::kSystemFile);
+  booksWriter.Open(f.DataRoot() / "HOPEHOUS");
+  store::WriteScope holdSystem(sysWriter);
+  store::WriteScope holdBooks(booksWriter);
+  sysWriter.Execute("UPDATE \"qxSysInfo\" SET \"City\" = 'Salem'");
+  booksWriter.Execute(
+      "INSERT INTO \"qxJournal_V1\" (\"Pkey_Journal\", \"Key_Transaction\") VALUES (1, 1)");
+
+  auto reader = f.NewServices();
+  ASSERT_TRUE(reader->SetupForUse(h));
+  EXPECT_EQ(reader->CompanyName(), "Hope House");
+  EXPECT_EQ(reader->Values().Get("City"), "");  // the writer's change is not committed
+  EXPECT_EQ(reader->CompanyDb().ScalarValue("SELECT COUNT(*) FROM \"qxJournal_V1\"").AsInteger(),
+            0);
+  EXPECT_EQ(reader->ListCompanies().size(), 1u);
+}
+
 }  // namespace
 }  // namespace mb::company
 

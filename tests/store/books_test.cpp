@@ -202,6 +202,44 @@ TEST(Upgrade, DuplicateAccountNumbersReportTheIndexFailure) {
   }
 }
 
+// A step that fails after changing the books leaves them as they were: the rebuilt journal
+// and the log row are rolled back together, as another connection sees.
+TEST(Upgrade, AFailingStepStoresNothing) {
+  test::TempDir dir;
+  Database books, sys, other;
+  books.Open(dir.Path());
+  sys.Open(dir.Path(), kSystemFile);
+  TableDef journal = *schema::FindTable("qxJournal_V1");
+  for (auto& f : journal.fields)
+    if (f.name == "Description") f.size = 25;
+  books.CreateTable(journal);
+  TableDef names = *schema::FindTable("qxName_V1");
+  names.fields.pop_back();  // DefaultAccount
+  books.CreateTable(names);
+  // An upgrade log that cannot take a record: every step fails after its change.
+  books.Execute("CREATE TABLE \"qxUpgradeLog\" (\"Step\" TEXT)");
+  IniFile vcf(dir / "qxavc.vcf", IniFile::WritePolicy::OnlyIfFileExists);
+  ScriptedPrompts prompts;
+  UpgradeContext ctx{books, sys, vcf, prompts, "1.0.2"};
+  EXPECT_THROW(RunSchemaUpgrades(ctx), StoreError);
+  EXPECT_FALSE(books.InTransaction());
+
+  other.Open(dir.Path());
+  EXPECT_EQ(other.Describe("qxJournal_V1").FindField("Description")->size, 25);
+  EXPECT_EQ(other.ScalarValue("SELECT COUNT(*) FROM \"qxUpgradeLog\"").AsInteger(), 0);
+
+  // The name table's step alone: its new field goes with the failed record.
+  books.DropTable("qxUpgradeLog");
+  schema::CreateTableIfNeeded(&books, schema::kUpgradeLog);
+  books.Execute(
+      "CREATE TRIGGER \"NoDefaultAccountRecord\" BEFORE INSERT ON \"qxUpgradeLog\" "
+      "WHEN NEW.\"Step\" LIKE 'Add qxName%' BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  EXPECT_THROW(RunSchemaUpgrades(ctx), StoreError);
+  EXPECT_EQ(other.Describe("qxJournal_V1").FindField("Description")->size, 50);
+  EXPECT_FALSE(other.FieldExists("qxName_V1", "DefaultAccount"));
+  EXPECT_FALSE(UpgradeApplied(other, "Add qxName_V1.DefaultAccount"));
+}
+
 TEST(Upgrade, ComparesVersions) {
   EXPECT_LT(CompareVersions("1.0.1.200", "1.0.1.314"), 0);
   EXPECT_GT(CompareVersions("1.0.2", "1.0.1.314"), 0);
