@@ -52,7 +52,10 @@ TEST(CompanyServices, NewCompanyHasEveryTableAndTheTemplateRows) {
   for (const store::TableDef* t : schema::NewCompanyTables())
     EXPECT_TRUE(books.TableExists(t->name)) << t->name;
   EXPECT_EQ(books.ScalarValue("SELECT COUNT(*) FROM \"qxVTerms_V1\"").AsInteger(), 6);
-  EXPECT_EQ(books.ScalarValue("SELECT group_concat(\"Pkey_ID\") FROM (SELECT \"Pkey_ID\" FROM \"qxV1099_v1\" ORDER BY rowid)").AsString(),
+  EXPECT_EQ(books
+                .ScalarValue("SELECT group_concat(\"Pkey_ID\") FROM (SELECT \"Pkey_ID\" FROM "
+                             "\"qxV1099_v1\" ORDER BY rowid)")
+                .AsString(),
             "1,2,3,4,5,6,7,8,10,11");
   EXPECT_TRUE(std::filesystem::exists(f.Services().CompanyDirectory() / "qxavc.vcf"));
   EXPECT_EQ(f.Services().VersionFile().ReadString("Versions", "Upgrade"), MIRABOOK_VERSION);
@@ -132,7 +135,8 @@ TEST(SetupRules, SubdirectoryNames) {
   EXPECT_EQ(ProposeSubdirectory("St. Mary's Food Bank", root.Path()), "STMARYS1");
   std::filesystem::create_directories(root / "stmarys1");  // any case counts
   EXPECT_EQ(ProposeSubdirectory("St. Mary's Food Bank", root.Path()), "STMARYS2");
-  for (int i = 2; i <= 9; ++i) std::filesystem::create_directories(root / ("STMARYS" + std::to_string(i)));
+  for (int i = 2; i <= 9; ++i)
+    std::filesystem::create_directories(root / ("STMARYS" + std::to_string(i)));
   EXPECT_EQ(ProposeSubdirectory("St. Mary's Food Bank", root.Path()), "STMARY10");
   EXPECT_EQ(ProposeSubdirectory("!!", root.Path()), "");
   EXPECT_EQ(ProposeSubdirectory("Ace", root.Path()), "ACE");
@@ -145,7 +149,8 @@ TEST(SetupRules, SizesStartsAndSystemCodes) {
   EXPECT_EQ(SizeText(4), "0000");
   std::array<int64_t, 8> starts{};
   for (int i = 0; i < 8; ++i) starts[i] = ScaledClassStart(kDefaultClassStarts[i], 5);
-  EXPECT_EQ(starts, (std::array<int64_t, 8>{10000, 15000, 17000, 20000, 25000, 30000, 50000, 60000}));
+  EXPECT_EQ(starts,
+            (std::array<int64_t, 8>{10000, 15000, 17000, 20000, 25000, 30000, 50000, 60000}));
   EXPECT_EQ(ClassEnds(starts, 5)[7], 99999);
   EXPECT_EQ(ScaledSystemCode(3000, 5), 30000);
   EXPECT_EQ(ScaledSystemCode(2499, 5), 24999);
@@ -153,7 +158,8 @@ TEST(SetupRules, SizesStartsAndSystemCodes) {
   std::array<int64_t, 8> four = kDefaultClassStarts;
   EXPECT_EQ(CheckClassStart(1, 900, four), "Value must be greater than proceeding range start");
   EXPECT_EQ(CheckClassStart(1, 1800, four), "");
-  EXPECT_EQ(CheckSystemCode(2, 2600, four, 4), "Must be a Current Liability Account in range 2000 to 2499");
+  EXPECT_EQ(CheckSystemCode(2, 2600, four, 4),
+            "Must be a Current Liability Account in range 2000 to 2499");
   const SystemCodes moved = BringIntoClasses({9000, 9000, 9000}, four, 4);
   EXPECT_EQ(moved.undepositedFunds, 1000);
   EXPECT_EQ(moved.netAssetClosing, 3000);
@@ -179,12 +185,16 @@ TEST(CreateCompany, RefusalsWriteNothing) {
   } cases[] = {
       {"used name", [](NewCompanyOptions& o) { o.name = "Hope House"; },
        "This company name has already been used!"},
-      {"empty name", [](NewCompanyOptions& o) { o.name = "  "; }, "You must enter the organization's name."},
-      {"size above 6", [](NewCompanyOptions& o) { o.sizes[0] = 7; }, "The fund size must be between 2 and 6."},
+      {"empty name", [](NewCompanyOptions& o) { o.name = "  "; },
+       "You must enter the organization's name."},
+      {"size above 6", [](NewCompanyOptions& o) { o.sizes[0] = 7; },
+       "The fund size must be between 2 and 6."},
       {"size below least", [](NewCompanyOptions& o) { o.sizes[4] = 3; },
        "The object code size must be between 4 and 6."},
       {"starts out of order",
-       [](NewCompanyOptions& o) { o.classStarts = std::array<int64_t, 8>{1000, 1500, 1400, 2000, 2500, 3000, 5000, 6000}; },
+       [](NewCompanyOptions& o) {
+         o.classStarts = std::array<int64_t, 8>{1000, 1500, 1400, 2000, 2500, 3000, 5000, 6000};
+       },
        "Value must be greater than proceeding range start"},
       {"code outside class", [](NewCompanyOptions& o) { o.dueToDueFrom = 2600; },
        "Must be a Current Liability Account in range 2000 to 2499"},
@@ -224,7 +234,8 @@ TEST(CreateCompany, ARefusedCompanyLeavesNothingAndTheNextTryMakesOne) {
        "Company Name may not contain control characters."},
       {"not UTF-8", [](NewCompanyOptions& o) { o.name = "Caf\xe9"; },
        "Company Name is not valid text (UTF-8 expected)."},
-      {"tab in a cost-centre name", [](NewCompanyOptions& o) { o.costCenterNames[0] = "Pro\tgram"; },
+      {"tab in a cost-centre name",
+       [](NewCompanyOptions& o) { o.costCenterNames[0] = "Pro\tgram"; },
        "Cost Center 1 Name may not contain control characters."},
   };
   for (const auto& c : cases) {

@@ -14,12 +14,12 @@ TableDef SampleTable() {
   TableDef t;
   t.name = "Sample_V1";
   t.fields = {
-      {"Pkey", FieldType::Integer},       {"Amount", FieldType::Money},
-      {"Rate", FieldType::Bcd},           {"Ratio", FieldType::Float},
-      {"When", FieldType::Date},          {"Stamp", FieldType::DateTime},
-      {"Flag", FieldType::Boolean},       {"Reference", FieldType::Text, 15},
-      {"Notes", FieldType::Memo},         {"Data", FieldType::Blob},
-      {"Small", FieldType::Short},        {"Cost Center 1", FieldType::Integer},
+      {"Pkey", FieldType::Integer}, {"Amount", FieldType::Money},
+      {"Rate", FieldType::Bcd},     {"Ratio", FieldType::Float},
+      {"When", FieldType::Date},    {"Stamp", FieldType::DateTime},
+      {"Flag", FieldType::Boolean}, {"Reference", FieldType::Text, 15},
+      {"Notes", FieldType::Memo},   {"Data", FieldType::Blob},
+      {"Small", FieldType::Short},  {"Cost Center 1", FieldType::Integer},
   };
   t.indexes = {
       {"", {"Pkey"}, true, true, false},
@@ -428,11 +428,13 @@ TEST_F(StoreTest, CachedUpdatesApplyTogetherOrNotAtAll) {
 
 TEST_F(StoreTest, CreateTableIfNeededAndDrop) {
   EXPECT_FALSE(db.CreateTableIfNeeded(SampleTable()));
-  TableDef ref{"RefStore", {{"Key", FieldType::Text, 20}, {"Value", FieldType::Integer}},
+  TableDef ref{"RefStore",
+               {{"Key", FieldType::Text, 20}, {"Value", FieldType::Integer}},
                {{"", {"Key"}, true, true, false}}};
   EXPECT_TRUE(db.CreateTableIfNeeded(ref));
   db.Execute("INSERT INTO \"RefStore\" VALUES ('a', 1)");
-  EXPECT_THROW(db.Execute("INSERT INTO \"RefStore\" VALUES ('a', 2)"), StoreError);  // primary is unique
+  EXPECT_THROW(db.Execute("INSERT INTO \"RefStore\" VALUES ('a', 2)"),
+               StoreError);  // primary is unique
   db.DropTable("refstore.db");
   EXPECT_FALSE(db.TableExists("RefStore"));
   EXPECT_THROW(db.CreateTable(TableDef{"", {{"x", FieldType::Integer}}, {}}), StoreError);

@@ -84,15 +84,13 @@ TEST(SingleInstance, ASecondStartBringsTheFirstForwardAndEnds) {
       << Slurp(dir / "second.err");
 
   // The first copy was asked to come forward and is still running.
-  const fs::path log =
-      SessionFolder(dir) / ("session-" + std::to_string(first)) / "diagnostic.log";
+  const fs::path log = SessionFolder(dir) / ("session-" + std::to_string(first)) / "diagnostic.log";
   EXPECT_TRUE(WaitFor([&] {
     return Slurp(log).find("Brought to the front by a second start") != std::string::npos;
   })) << Slurp(log);
   EXPECT_EQ(::waitpid(first, &status, WNOHANG), 0);
   // The second copy left no session of its own behind.
-  EXPECT_FALSE(
-      fs::exists(SessionFolder(dir) / ("session-" + std::to_string(second))));
+  EXPECT_FALSE(fs::exists(SessionFolder(dir) / ("session-" + std::to_string(second))));
   ::kill(first, SIGTERM);
   ::waitpid(first, &status, 0);
 
