@@ -2,8 +2,9 @@
 //
 // Start-up:
 //   1. a copy already running for this user is brought to the front and this one ends;
-//   2. the private working directory "qxaTmpSessionFolder" under the temporary directory
-//      ("Cannot set private directory." ends the program);
+//   2. the user's private working directory, "qxaTmpSessionFolder" under the runtime
+//      directory or the temporary directory ("Cannot set private directory." ends the
+//      program); its subfolder of this program goes when the program ends;
 //   3. the splash window while the main window is created;
 //   4. the error window becomes the handler of every error no screen catches;
 //   5. log-on (or debug mode), then the first showing opens the company;

@@ -9,6 +9,8 @@
 #include <QLockFile>
 #include <QThread>
 
+#include "core/settings.h"
+
 namespace mb::app {
 
 namespace {
@@ -30,7 +32,7 @@ SingleInstance::~SingleInstance() {
 
 bool SingleInstance::DirectoryIsPrivate() {
   std::error_code ec;
-  std::filesystem::create_directories(directory_, ec);
+  CreatePrivateDirectories(directory_, ec);
   struct stat st {};
   if (::stat(directory_.c_str(), &st) != 0) {
     problem_ = "the settings directory cannot be read";

@@ -2,9 +2,14 @@
 
 #include <cctype>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
+#include "company/company_template.h"
 #include "company/setup_rules.h"
 #include "core/format.h"
+#include "core/settings.h"
+#include "core/text.h"
 #include "store/schema.h"
 
 namespace mb::company {
@@ -13,6 +18,29 @@ namespace {
 
 const char* const kLevelNames[6] = {"fund",          "cost center 1", "cost center 2",
                                     "cost center 3", "object code",   "sub account"};
+
+// A company directory being built is named with this prefix until it is complete; the
+// prefix can never be a subdirectory name (letters and digits only).
+constexpr std::string_view kBuildPrefix = ".building-";
+
+// The data root's entry of that name, compared without regard to case (any kind of entry:
+// a file of that name blocks the directory just as well).
+bool FindEntry(const std::filesystem::path& root, const std::string& name) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(root, ec))
+    if (EqualsNoCase(e.path().filename().string(), name)) return true;
+  return false;
+}
+
+// Directories left by a creation that was killed before its commit. Called under the
+// system database's write lock, so none of them belongs to a creation still running.
+void RemoveUnfinishedBuilds(const std::filesystem::path& root) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> stale;
+  for (const auto& e : std::filesystem::directory_iterator(root, ec))
+    if (e.path().filename().string().rfind(kBuildPrefix, 0) == 0) stale.push_back(e.path());
+  for (const auto& path : stale) std::filesystem::remove_all(path, ec);
+}
 
 }  // namespace
 
@@ -26,7 +54,16 @@ std::optional<NewCompany> CreateCompany(CompanyServices& services, const NewComp
 
   const std::string name = Trim(o.name);
   if (name.empty()) return refuse("You must enter the organization's name.");
-  if (name.size() > 45) return refuse("The organization's name can have at most 45 characters.");
+  // Every value is checked before anything is written: a refusal leaves nothing behind.
+  if (auto m = CheckText("Company Name", name)) return refuse(*m);
+  if (Utf8Length(name) > 45)
+    return refuse("The organization's name can have at most 45 characters.");
+  if (o.subDirectory)
+    if (auto m = CheckText("Subdirectory", *o.subDirectory)) return refuse(*m);
+  for (int level = 1; level <= 3; ++level)
+    if (o.costCenterNames[level - 1])
+      if (auto m = CheckText(Sprintf("Cost Center %d Name", level), *o.costCenterNames[level - 1]))
+        return refuse(*m);
   // Looks up the organizations already there; a data root without a system database has
   // none, and a refused creation must not leave one behind.
   std::error_code ec;
@@ -144,10 +181,33 @@ std::optional<NewCompany> CreateCompany(CompanyServices& services, const NewComp
   for (int i = 0; i < 6; ++i) p.emplace_back(sizeParams[i], Value(sizes[i]));
   const char* startParams[8] = {"c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7"};
   for (int i = 0; i < 8; ++i) p.emplace_back(startParams[i], Value(starts[i]));
-  int64_t handle = 0;
+  // The company is made whole or not at all. Under the system database's write lock (so no
+  // other program creates one meanwhile) its directory is built under a temporary name,
+  // the row is committed, and the directory is moved into place. A kill before the commit
+  // leaves only the temporary directory, removed by the next creation; a kill after it
+  // leaves a row whose missing directory is made from the template when it is opened.
+  const std::filesystem::path root = services.SystemDirectory();
+  CreatePrivateDirectories(root, ec);
+  if (ec) return refuse(Sprintf("Cannot create the data folder %s", root.string()));
   store::Database& sys = services.SystemDb();
-  {
-    store::WriteScope w(sys);
+  store::WriteScope w(sys);
+  // Looked for again under the lock: another program may have created one meanwhile.
+  const auto takenNow = [&](const char* sql, const store::Params& params) {
+    return !sys.ScalarValue(sql, params).IsEmpty();
+  };
+  if (takenNow("SELECT 1 FROM \"qxSysInfo\" WHERE \"Company Name\" = :name",
+               {{"name", Value(name)}}))
+    return refuse("This company name has already been used!");
+  if (FindEntry(root, sub) ||
+      takenNow("SELECT 1 FROM \"qxSysInfo\" WHERE upper(\"SubDirectory\") = :sub",
+               {{"sub", Value(ToUpper(sub))}}))
+    return refuse(Sprintf("The subdirectory %s is already in use in the data folder.", sub));
+  RemoveUnfinishedBuilds(root);
+  const std::filesystem::path building = root / (std::string(kBuildPrefix) + sub);
+  const std::filesystem::path target = root / sub;
+  int64_t handle = 0;
+  try {
+    CreateCompanyFromTemplate(building);
     sys.Execute(
         "INSERT INTO \"qxSysInfo\" (\"Company Name\", \"SubDirectory\", "
         "\"Fiscal Year Start Month\", \"Books Closed Date\", \"CurrentAssets\", \"FixedAssets\", "
@@ -163,7 +223,21 @@ std::optional<NewCompany> CreateCompany(CompanyServices& services, const NewComp
         p);
     handle = sys.ScalarValue("SELECT last_insert_rowid()").AsInteger();
     w.Commit();
+  } catch (...) {
+    std::filesystem::remove_all(building, ec);
+    throw;
   }
+  std::filesystem::rename(building, target, ec);
+  if (ec) {
+    // Only a program that opened the new company in between can have made the directory
+    // (from the same template); anything else is a failure to report.
+    std::error_code ignored;
+    std::filesystem::remove_all(building, ignored);
+    if (!std::filesystem::exists(target / store::kBooksFile, ignored))
+      throw Error(
+          Sprintf("Cannot move the new company into %s: %s", target.string(), ec.message()));
+  }
+  prompts.Information("Mirabook Accounting company successfully created.");
   if (!services.OpenCompanyBySubdirectory(sub)) return std::nullopt;
   return NewCompany{handle, sub};
 }

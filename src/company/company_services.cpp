@@ -6,6 +6,7 @@
 #include "company/company_template.h"
 #include "core/errors.h"
 #include "core/format.h"
+#include "core/settings.h"
 #include "store/query.h"
 #include "store/schema.h"
 #include "store/upgrade.h"
@@ -82,7 +83,7 @@ store::Database& CompanyServices::CompanyDb() {
 
 void CompanyServices::OpenSystemDatabase() {
   std::error_code ec;
-  std::filesystem::create_directories(ctx_.dataRoot, ec);
+  CreatePrivateDirectories(ctx_.dataRoot, ec);
   if (!std::filesystem::is_directory(ctx_.dataRoot, ec))
     throw Error(Sprintf("Cannot create the data root %s", ctx_.dataRoot.string()));
   systemDb_.Open(ctx_.dataRoot, store::kSystemFile);
@@ -178,9 +179,10 @@ void CompanyServices::ReloadCompanyValues() {
   q.SetParam("h", Value(companyHandle_));
   q.Open();
   if (q.Eof())
-    throw Error(Sprintf("Cannot find hCompany %d in TdmCompanySetup.UpdateSystemInfo",
-                        companyHandle_));
-  for (int i = 0; i < q.FieldCount(); ++i) values_.Set(q.FieldAt(i).Name(), q.FieldAt(i).AsString());
+    throw Error(
+        Sprintf("Cannot find hCompany %d in TdmCompanySetup.UpdateSystemInfo", companyHandle_));
+  for (int i = 0; i < q.FieldCount(); ++i)
+    values_.Set(q.FieldAt(i).Name(), q.FieldAt(i).AsString());
   values_.Set("EndOfRanges", std::to_string(accounts::kEndOfRanges));
   q.Close();
   row_ = accounts::LoadCompanyRow(SystemDb(), companyHandle_);
@@ -192,7 +194,8 @@ std::vector<CompanyListEntry> CompanyServices::ListCompanies() {
   if (!sys.TableExists(schema::kSysInfo)) return out;
   store::Query q(sys,
                  "SELECT \"Pkey_Company\", \"Company Name\", \"SubDirectory\", "
-                 "\"Books Closed Date\", \"DateLastBooksClosed\" FROM \"qxSysInfo\" "
+                 "\"Books Closed Date\", \"DateLastBooksClosed\", \"RecoveryFlag\" "
+                 "FROM \"qxSysInfo\" "
                  "ORDER BY \"Company Name\", \"Pkey_Company\"");
   q.Open();
   for (; !q.Eof(); q.Next()) {
@@ -202,6 +205,7 @@ std::vector<CompanyListEntry> CompanyServices::ListCompanies() {
     e.subDirectory = q.FieldByName("SubDirectory").AsString();
     e.booksClosed = q.FieldByName("Books Closed Date").AsDate();
     e.dateLastBooksClosed = q.FieldByName("DateLastBooksClosed").AsDateTime();
+    e.setupUnfinished = q.FieldByName("RecoveryFlag").AsBool();
     out.push_back(std::move(e));
   }
   return out;
@@ -333,15 +337,14 @@ bool CompanyServices::OpenCompanyBySubdirectory(const std::string& subDirectory)
   companyDir_ = ctx_.dataRoot / sub;
   companyDb_.Open(companyDir_, store::kBooksFile);
   ctx_.log.Write("Company opened: " + companyDir_.string());
+  // A directory that lost part of the template (its version file, a table) to a crash gets
+  // it again. Books that have it all are only read here: opening never waits for another
+  // program's writer, and takes the write lock only when a step below must change them.
+  EnsureCompanyFiles(companyDir_, companyDb_);
   // 6. The version file records this program for the "Upgrade" step.
   IniFile vcf = VersionFile();
   vcf.WriteString("Versions", "Upgrade", ctx_.programVersion);
-  // 7. Schema steps; a directory without its tables gets them.
-  {
-    store::WriteScope w(companyDb_);
-    for (const store::TableDef* t : schema::NewCompanyTables()) companyDb_.CreateTableIfNeeded(*t);
-    w.Commit();
-  }
+  // 7. Schema steps.
   store::UpgradeContext up{companyDb_, SystemDb(), vcf, ctx_.prompts, ctx_.programVersion};
   store::RunSchemaUpgrades(up);
   // 8. Definitions.

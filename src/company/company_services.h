@@ -44,6 +44,8 @@ struct CompanyListEntry {
   std::string subDirectory;
   DateTime dateLastBooksClosed;
   Date booksClosed;
+  // The setup wizard was left without finishing for this company (RecoveryFlag set).
+  bool setupUnfinished = false;
 };
 
 // The open company's qxSysInfo row as display texts, by field name, plus EndOfRanges.
@@ -104,7 +106,9 @@ class CompanyServices {
   int FiscalStartMonth() const;
   Date FiscalYearStartOf(Date d) const;
   Date FirstDayOfFiscalYear(int fiscalYear) const;
-  Date DayBeforeFiscalYear(int fiscalYear) const { return FirstDayOfFiscalYear(fiscalYear).AddDays(-1); }
+  Date DayBeforeFiscalYear(int fiscalYear) const {
+    return FirstDayOfFiscalYear(fiscalYear).AddDays(-1);
+  }
   int FiscalYearNumber(Date d) const;
   accounts::FiscalPeriod FiscalPeriodOf(Date d) const;
 

@@ -1,9 +1,10 @@
 #include "company/company_template.h"
 
-#include <fstream>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/format.h"
+#include "core/settings.h"
 #include "store/database.h"
 #include "store/schema.h"
 
@@ -36,34 +37,45 @@ constexpr Box k1099Boxes[] = {{"1", "Rents"},
 
 }  // namespace
 
+void EnsureCompanyFiles(const std::filesystem::path& directory, store::Database& db) {
+  std::vector<const store::TableDef*> missing;
+  for (const store::TableDef* t : schema::NewCompanyTables())
+    if (!db.TableExists(t->name)) missing.push_back(t);
+  if (!missing.empty()) {
+    store::WriteScope w(db);
+    for (const store::TableDef* t : missing) {
+      // Another program may have made it since it was looked for.
+      if (!db.CreateTableIfNeeded(*t)) continue;
+      if (EqualsNoCase(t->name, schema::kTerms)) {
+        for (const auto& term : kTerms)
+          db.Execute(
+              "INSERT INTO \"qxVTerms_V1\" (\"Pkey_ID\", \"TermType\", \"DaysToNet\") "
+              "VALUES (:id, :type, :days)",
+              {{"id", Value(term.id)}, {"type", Value(term.type)}, {"days", Value(term.days)}});
+      } else if (EqualsNoCase(t->name, schema::k1099)) {
+        for (const auto& b : k1099Boxes)
+          db.Execute("INSERT INTO \"qxV1099_v1\" (\"BoxDesc\", \"Pkey_ID\") VALUES (:desc, :id)",
+                     {{"desc", Value(b.desc)}, {"id", Value(b.id)}});
+      }
+    }
+    w.Commit();
+  }
+  // The version file exists from the start, so upgrade steps can record themselves; one
+  // lost to a crash is made again.
+  const auto vcf = directory / "qxavc.vcf";
+  std::error_code ec;
+  if (!std::filesystem::exists(vcf, ec) && !WritePrivateFile(vcf, "[Versions]\n"))
+    throw Error(Sprintf("Cannot write %s", vcf.string()));
+}
+
 void CreateCompanyFromTemplate(const std::filesystem::path& directory) {
   std::error_code ec;
-  std::filesystem::create_directories(directory, ec);
+  CreatePrivateDirectories(directory, ec);
   if (ec || !std::filesystem::is_directory(directory))
     throw Error(Sprintf("Cannot create the company directory %s", directory.string()));
   store::Database db;
   db.Open(directory, store::kBooksFile);
-  store::WriteScope w(db);
-  for (const store::TableDef* t : schema::NewCompanyTables()) db.CreateTableIfNeeded(*t);
-  if (db.ScalarValue("SELECT COUNT(*) FROM \"qxVTerms_V1\"").AsInteger() == 0) {
-    for (const auto& t : kTerms)
-      db.Execute("INSERT INTO \"qxVTerms_V1\" (\"Pkey_ID\", \"TermType\", \"DaysToNet\") "
-                 "VALUES (:id, :type, :days)",
-                 {{"id", Value(t.id)}, {"type", Value(t.type)}, {"days", Value(t.days)}});
-  }
-  if (db.ScalarValue("SELECT COUNT(*) FROM \"qxV1099_v1\"").AsInteger() == 0) {
-    for (const auto& b : k1099Boxes)
-      db.Execute("INSERT INTO \"qxV1099_v1\" (\"BoxDesc\", \"Pkey_ID\") VALUES (:desc, :id)",
-                 {{"desc", Value(b.desc)}, {"id", Value(b.id)}});
-  }
-  w.Commit();
-  // The version file exists from the start, so upgrade steps can record themselves.
-  const auto vcf = directory / "qxavc.vcf";
-  if (!std::filesystem::exists(vcf)) {
-    std::ofstream out(vcf);
-    out << "[Versions]\n";
-    if (!out) throw Error(Sprintf("Cannot write %s", vcf.string()));
-  }
+  EnsureCompanyFiles(directory, db);
 }
 
 }  // namespace mb::company

@@ -344,6 +344,7 @@ void TdmCompanyWizard::TakeUpCompany(const std::string& name, const std::string&
       Put("Books Closed Date", Value(DefaultBooksClosed(today_)));
     Put("LockChanges", Value(false));
     Put("LockOpeningBalances", Value(false));
+    Put("RecoveryFlag", Value(true));  // until the wizard is finished
     PostRow();
   }
   SaveWork();
@@ -600,7 +601,10 @@ bool TdmCompanyWizard::Close(bool cancelled) {
   closed_ = true;
   const bool namePresent = !Trim(nameText_).empty();
   try {
-    if (namePresent && handle_ > 0) Put("RecoveryFlag", Value(false));
+    // The flag marks a new company whose setup was left unfinished ("Open Organization"
+    // shows it); finishing clears it.
+    if (namePresent && handle_ > 0 && (finished_ || mode_ == Mode::NewCompany))
+      Put("RecoveryFlag", Value(!finished_));
     SaveWork();
   } catch (const std::exception& e) {
     services_.GetPrompts().Error(WrappedErrorText(e.what(), "CompanyCommit"));

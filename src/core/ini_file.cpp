@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/format.h"
+#include "core/settings.h"
 
 namespace mb {
 
@@ -93,9 +94,15 @@ std::string IniFile::Serialise() const {
   std::string out;
   for (const auto& l : lines_) {
     switch (l.type) {
-      case Line::Type::Section: out += "[" + l.section + "]"; break;
-      case Line::Type::Entry: out += l.key + "=" + l.value; break;
-      case Line::Type::Other: out += l.raw; break;
+      case Line::Type::Section:
+        out += "[" + l.section + "]";
+        break;
+      case Line::Type::Entry:
+        out += l.key + "=" + l.value;
+        break;
+      case Line::Type::Other:
+        out += l.raw;
+        break;
     }
     out += '\n';
   }
@@ -158,20 +165,18 @@ template <typename Fn>
 bool IniFile::Modify(Fn&& change) {
   if (policy_ == WritePolicy::OnlyIfFileExists && !FileExists()) return false;
   std::error_code ec;
-  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+  if (path_.has_parent_path()) CreatePrivateDirectories(path_.parent_path(), ec);
   FileLock lock(path_);
   Reload();
   if (policy_ == WritePolicy::OnlyIfFileExists && !FileExists()) return false;
   change();
   const std::filesystem::path tmp = path_.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << Serialise();
-    out.flush();
-    if (!out) throw Error(Sprintf("Cannot write the settings file %s", path_.string()));
-  }
+  // A new file is private to the user; a rewritten one keeps the mode it was given.
+  if (!WritePrivateFile(tmp, Serialise(), path_))
+    throw Error(Sprintf("Cannot write the settings file %s", path_.string()));
   std::filesystem::rename(tmp, path_, ec);
-  if (ec) throw Error(Sprintf("Cannot write the settings file %s: %s", path_.string(), ec.message()));
+  if (ec)
+    throw Error(Sprintf("Cannot write the settings file %s: %s", path_.string(), ec.message()));
   return true;
 }
 

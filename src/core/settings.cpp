@@ -1,5 +1,10 @@
 #include "core/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 #include "core/format.h"
@@ -19,7 +24,58 @@ std::filesystem::path Home() {
   return std::filesystem::current_path();
 }
 
+// The group permissions a new entry of `dir` takes: those of a set-group-ID directory,
+// none otherwise.
+mode_t SharedGroupBits(const std::filesystem::path& dir, mode_t mask) {
+  struct stat st {};
+  const std::filesystem::path d = dir.empty() ? std::filesystem::path(".") : dir;
+  if (::stat(d.c_str(), &st) != 0 || (st.st_mode & S_ISGID) == 0) return 0;
+  return st.st_mode & mask;
+}
+
 }  // namespace
+
+void CreatePrivateDirectories(const std::filesystem::path& dir, std::error_code& ec) {
+  ec.clear();
+  if (dir.empty() || std::filesystem::is_directory(dir, ec)) return;
+  ec.clear();
+  const std::filesystem::path parent = dir.parent_path();
+  if (!parent.empty() && parent != dir) {
+    CreatePrivateDirectories(parent, ec);
+    if (ec) return;
+  }
+  if (::mkdir(dir.c_str(), 0700 | SharedGroupBits(parent, 0070)) != 0 && errno != EEXIST)
+    ec = std::error_code(errno, std::generic_category());
+  else if (!std::filesystem::is_directory(dir, ec) && !ec)
+    ec = std::make_error_code(std::errc::not_a_directory);
+}
+
+bool CreatePrivateFile(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC,
+                        0600 | SharedGroupBits(file.parent_path(), 0060));
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool WritePrivateFile(const std::filesystem::path& file, std::string_view content,
+                      const std::filesystem::path& modeFrom) {
+  mode_t mode = 0600 | SharedGroupBits(file.parent_path(), 0060);
+  struct stat st {};
+  if (!modeFrom.empty() && ::stat(modeFrom.c_str(), &st) == 0) mode = st.st_mode & 0777;
+  ::unlink(file.c_str());  // a leftover keeps its own mode otherwise
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  bool ok = true;
+  while (ok && !content.empty()) {
+    const ssize_t n = ::write(fd, content.data(), content.size());
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) content.remove_prefix(static_cast<size_t>(n));
+  }
+  ok = ::close(fd) == 0 && ok;
+  return ok;
+}
 
 std::filesystem::path ConfigDirectory() {
   if (auto d = Env("MIRABOOK_CONFIG_DIR")) return *d;
@@ -58,8 +114,8 @@ std::string Registry::ReadString(std::string_view key, std::string_view section,
   return ini_.ReadString(SectionName(key, section), name, def);
 }
 
-int64_t Registry::ReadInteger(std::string_view key, std::string_view section,
-                              std::string_view name, int64_t def) {
+int64_t Registry::ReadInteger(std::string_view key, std::string_view section, std::string_view name,
+                              int64_t def) {
   ini_.Reload();
   return ini_.ReadInteger(SectionName(key, section), name, def);
 }
@@ -75,8 +131,8 @@ void Registry::WriteString(std::string_view key, std::string_view section, std::
   ini_.WriteString(SectionName(key, section), name, value);
 }
 
-void Registry::WriteInteger(std::string_view key, std::string_view section,
-                            std::string_view name, int64_t value) {
+void Registry::WriteInteger(std::string_view key, std::string_view section, std::string_view name,
+                            int64_t value) {
   ini_.WriteInteger(SectionName(key, section), name, value);
 }
 

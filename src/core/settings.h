@@ -26,6 +26,21 @@ std::filesystem::path ResolveDataRoot(const std::optional<std::filesystem::path>
 // The user's temporary directory ($TMPDIR, else the system's).
 std::filesystem::path TempDirectory();
 
+// Modes of the directories and files the program creates (data root, company directories,
+// databases, settings): private to the user, 0700 and 0600, since they hold password
+// hashes and the books. Inside a directory with the set-group-ID bit (a folder an
+// administrator shares with a group) they take that directory's group permissions as well.
+// The umask still applies, so a stricter one is respected. An existing file keeps its mode.
+//
+// Creates the directory and its missing parents.
+void CreatePrivateDirectories(const std::filesystem::path& dir, std::error_code& ec);
+// Creates an empty file when it is missing; true when it exists afterwards.
+bool CreatePrivateFile(const std::filesystem::path& file);
+// Writes the file whole (replacing it); a new file gets the mode of `modeFrom` when that
+// exists, else the private mode. False on failure.
+bool WritePrivateFile(const std::filesystem::path& file, std::string_view content,
+                      const std::filesystem::path& modeFrom = {});
+
 // Registry key paths and sections the program uses.
 namespace reg {
 inline constexpr std::string_view kAccountingKey = "MirabookAccounting";

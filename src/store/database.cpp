@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/format.h"
+#include "core/settings.h"
 #include "store/statement.h"
 #include "store/table.h"
 
@@ -102,6 +103,10 @@ void Database::Open(const std::filesystem::path& directory, std::string_view fil
   if (!std::filesystem::is_directory(directory, ec))
     throw StoreError(Sprintf("The directory %s does not exist", directory.string()));
   const std::filesystem::path file = directory / fileName;
+  // The books and the users' password hashes are the user's alone: a new file is made
+  // private before the store opens it, and its -wal and -shm files take its mode.
+  if (mode == Mode::ReadWrite && !std::filesystem::exists(file, ec) && !CreatePrivateFile(file))
+    throw StoreError(Sprintf("Cannot create %s", file.string()));
   const int flags = (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
                                             : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) |
                     SQLITE_OPEN_NOMUTEX;
@@ -197,7 +202,10 @@ void Database::CreateTable(const TableDef& def) {
 }
 
 bool Database::CreateTableIfNeeded(const TableDef& def) {
-  // Checked inside the write lock, so two running copies never both create it.
+  // A table that is there is seen without taking the write lock, so a reader never waits
+  // for another program's writer; a missing one is looked for again inside the lock, so two
+  // running copies never both create it.
+  if (TableExists(def.name)) return false;
   WriteScope w(*this);
   if (TableExists(def.name)) return false;
   CreateTable(def);
@@ -232,11 +240,13 @@ TableDef Database::Describe(std::string_view name) {
   {
     Statement s(*this, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1");
     s.Bind(1, Value(*stored));
-    if (s.Step()) autoinc = ToUpper(s.ColumnRaw(0).AsString()).find("AUTOINCREMENT") != std::string::npos;
+    if (s.Step())
+      autoinc = ToUpper(s.ColumnRaw(0).AsString()).find("AUTOINCREMENT") != std::string::npos;
   }
   std::string rowidField;
   {
-    Statement s(*this, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid");
+    Statement s(*this,
+                "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1) ORDER BY cid");
     s.Bind(1, Value(*stored));
     while (s.Step()) {
       FieldDef f;
@@ -271,7 +281,8 @@ TableDef Database::Describe(std::string_view name) {
         idx.name.clear();
         idx.primary = true;
       }
-      Statement c(*this, "SELECT name, coll FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno");
+      Statement c(*this,
+                  "SELECT name, coll FROM pragma_index_xinfo(?1) WHERE key = 1 ORDER BY seqno");
       c.Bind(1, Value(sqlName));
       while (c.Step()) {
         idx.fields.push_back(c.ColumnRaw(0).AsString());
@@ -416,6 +427,7 @@ void Database::CommitLevel() {
   if (depth_ <= 0) throw StoreError("No transaction to commit");
   if (depth_ == 1) {
     Exec("COMMIT");
+    exclusive_ = false;
   } else {
     const std::string sp = "RELEASE SAVEPOINT mb_" + std::to_string(depth_ - 1);
     Exec(sp);
@@ -427,6 +439,7 @@ void Database::RollbackLevel() {
   if (depth_ <= 0) return;
   if (depth_ == 1) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    exclusive_ = false;
   } else {
     const std::string name = "mb_" + std::to_string(depth_ - 1);
     const std::string rollback = "ROLLBACK TO SAVEPOINT " + name;
@@ -441,7 +454,8 @@ void Database::RollbackLevel() {
 
 void Database::Flush() {
   if (!IsOpen() || ReadOnly()) return;
-  if (depth_ == 0) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (depth_ == 0)
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void Database::StartCachedUpdates() {
@@ -463,18 +477,12 @@ void Database::CancelUpdates() {
   caching_ = false;
 }
 
-void Database::AcquireExclusive() {
-  if (exclusive_) return;
+void Database::BeginExclusive() {
+  if (!IsOpen()) throw StoreError("The database is not open");
   if (depth_ > 0) throw StoreError("Cannot open exclusively inside a transaction");
   Exec("BEGIN EXCLUSIVE");
   depth_ = 1;
   exclusive_ = true;
-}
-
-void Database::ReleaseExclusive() {
-  if (!exclusive_) return;
-  exclusive_ = false;
-  CommitLevel();
 }
 
 WriteScope::WriteScope(Database& db) : db_(db) { db_.Begin(true); }
@@ -492,6 +500,18 @@ void WriteScope::Commit() {
 void WriteScope::Rollback() {
   if (done_) return;
   db_.RollbackLevel();
+  done_ = true;
+}
+
+ExclusiveScope::ExclusiveScope(Database& db) : db_(db) { db_.BeginExclusive(); }
+
+ExclusiveScope::~ExclusiveScope() {
+  if (!done_) db_.RollbackLevel();
+}
+
+void ExclusiveScope::Commit() {
+  if (done_) return;
+  db_.CommitLevel();
   done_ = true;
 }
 

@@ -10,6 +10,9 @@
 //     and running copies wait for each other instead of failing.
 //  2. Every write that must land whole runs in a WriteScope: BEGIN IMMEDIATE on entry,
 //     rolled back on leaving unless Commit() was called. Nested scopes are savepoints.
+//     Work that needs the file to itself (restructuring, re-indexing) runs in an
+//     ExclusiveScope, which is rolled back the same way: nothing commits on its way out of
+//     a throw.
 //  3. Outside values reach SQL only as bound parameters; SQL text is built from names in
 //     our own code, each double-quoted.
 //  4. Text fields are checked against their width on every write: a CHECK constraint in
@@ -118,9 +121,7 @@ class Database {
   void CancelUpdates();
   bool CachingUpdates() const { return caching_; }
 
-  // Holds the database for this handle alone until released (re-indexing, restructuring).
-  void AcquireExclusive();
-  void ReleaseExclusive();
+  // True inside an ExclusiveScope.
   bool HoldsExclusive() const { return exclusive_; }
 
   // A prepared statement from the handle's cache; the caller must Reset it when done.
@@ -143,7 +144,9 @@ class Database {
 
  private:
   friend class WriteScope;
+  friend class ExclusiveScope;
   void Begin(bool immediate);
+  void BeginExclusive();
   void CommitLevel();
   void RollbackLevel();
   void Exec(std::string_view sql);
@@ -175,6 +178,22 @@ class WriteScope {
   WriteScope& operator=(const WriteScope&) = delete;
   void Commit();
   void Rollback();
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+// The database held for this handle alone (BEGIN EXCLUSIVE): other programs wait until the
+// scope ends. Rolled back when left without Commit(), like a WriteScope; WriteScopes inside
+// it are savepoints. It cannot start inside another transaction.
+class ExclusiveScope {
+ public:
+  explicit ExclusiveScope(Database& db);
+  ~ExclusiveScope();
+  ExclusiveScope(const ExclusiveScope&) = delete;
+  ExclusiveScope& operator=(const ExclusiveScope&) = delete;
+  void Commit();
 
  private:
   Database& db_;

@@ -51,14 +51,15 @@ bool Table::Exists() const { return Db().TableExists(tableName_); }
 std::string Table::QuotedName() const { return QuoteIdent(def_.name); }
 
 void Table::OpenExclusive() {
+  if (!Db().HoldsExclusive())
+    throw StoreError(
+        Sprintf("Table %s can only be opened exclusively inside an exclusive scope", tableName_));
   if (Active()) Close();
-  Db().AcquireExclusive();
   exclusive_ = true;
   try {
     Open();
   } catch (...) {
     exclusive_ = false;
-    Db().ReleaseExclusive();
     throw;
   }
 }
@@ -92,7 +93,8 @@ void Table::DoOpen() {
     for (const auto& idx : def_.indexes) {
       if (idx.fields.size() < wanted.size()) continue;
       bool match = true;
-      for (size_t i = 0; i < wanted.size() && match; ++i) match = EqualsNoCase(idx.fields[i], wanted[i]);
+      for (size_t i = 0; i < wanted.size() && match; ++i)
+        match = EqualsNoCase(idx.fields[i], wanted[i]);
       if (match) {
         chosen = &idx;
         break;
@@ -125,10 +127,8 @@ void Table::DoOpen() {
 void Table::DoClose() {
   hasCur_ = false;
   DropReadAhead();
-  if (exclusive_) {
-    exclusive_ = false;
-    if (db_) db_->ReleaseExclusive();
-  }
+  // The hold belongs to the ExclusiveScope: closing the table neither commits nor ends it.
+  exclusive_ = false;
 }
 
 void Table::ApplyIndex(const IndexDef& idx) {
@@ -179,7 +179,8 @@ void Table::SetIndexFieldNames(std::string_view fieldList) {
     for (const auto& idx : def_.indexes) {
       if (idx.fields.size() < wanted.size()) continue;
       bool match = true;
-      for (size_t i = 0; i < wanted.size() && match; ++i) match = EqualsNoCase(idx.fields[i], wanted[i]);
+      for (size_t i = 0; i < wanted.size() && match; ++i)
+        match = EqualsNoCase(idx.fields[i], wanted[i]);
       if (match) {
         adhoc = idx;
         break;
@@ -306,9 +307,8 @@ std::vector<Value> Table::KeyOf(const RowData& r) const {
   return key;
 }
 
-std::vector<Table::RowData> Table::Fetch(const std::string& where,
-                                         const std::vector<Value>& params, bool forward,
-                                         int limit) {
+std::vector<Table::RowData> Table::Fetch(const std::string& where, const std::vector<Value>& params,
+                                         bool forward, int limit) {
   const std::string sql = "SELECT " + SelectList() + " FROM " + QuotedName() + where +
                           OrderBy(forward) + " LIMIT " + std::to_string(limit);
   Database& db = Db();
@@ -571,19 +571,19 @@ void Table::DoPost(bool inserting, const Bookmark&) {
       marks += marks.empty() ? "?" : ", ?";
       params.push_back(CoerceToField(v, def_.fields[i].type));
     }
-    const std::string sql = cols.empty()
-                                ? "INSERT INTO " + QuotedName() + " DEFAULT VALUES"
-                                : "INSERT INTO " + QuotedName() + " (" + cols + ") VALUES (" +
-                                      marks + ")";
+    const std::string sql =
+        cols.empty() ? "INSERT INTO " + QuotedName() + " DEFAULT VALUES"
+                     : "INSERT INTO " + QuotedName() + " (" + cols + ") VALUES (" + marks + ")";
     RunCached(sql, params);
     // The row as written: the values just bound, with the auto-increment key filled in.
     RowData written;
     written.rowid = sqlite3_last_insert_rowid(db.Raw());
     written.values.resize(def_.fields.size());
     for (size_t i = 0; i < def_.fields.size(); ++i) {
-      written.values[i] = def_.fields[i].type == FieldType::AutoInc && current_[fieldOfDef_[i]].IsEmpty()
-                              ? Value(written.rowid)
-                              : CoerceToField(current_[fieldOfDef_[i]], def_.fields[i].type);
+      written.values[i] =
+          def_.fields[i].type == FieldType::AutoInc && current_[fieldOfDef_[i]].IsEmpty()
+              ? Value(written.rowid)
+              : CoerceToField(current_[fieldOfDef_[i]], def_.fields[i].type);
     }
     DropReadAhead();
     LoadRow(written);

@@ -27,8 +27,8 @@ class Table : public Dataset {
   Database& Db() const;
   bool Exists() const;
 
-  // Opens the table holding the whole database for this handle (re-indexing,
-  // restructuring); other programs wait until it is closed.
+  // Opens the table for restructuring inside an ExclusiveScope on its database (throws
+  // without one). The scope, not the table, decides whether the work is kept.
   void OpenExclusive();
   bool Exclusive() const { return exclusive_; }
   // Fields and indexes as stored (valid once opened).

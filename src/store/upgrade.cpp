@@ -1,5 +1,7 @@
 #include "store/upgrade.h"
 
+#include <optional>
+
 #include "core/date.h"
 #include "core/format.h"
 #include "store/schema.h"
@@ -19,22 +21,38 @@ void Record(UpgradeContext& ctx, std::string_view step) {
        {"applied", Value(DateTime::Now())}});
 }
 
+// Runs one step when it is needed. The test runs first without any lock, so opening books
+// that are up to date never waits for a writer; when the step is needed it runs again under
+// the lock, since another program may have applied the step meanwhile. The change and its
+// record commit together, or neither is kept.
+template <typename Scope, typename Needed, typename Apply>
+void RunStep(UpgradeContext& ctx, std::string_view step, Needed needed, Apply apply) {
+  if (!needed()) return;
+  Scope scope(ctx.company);
+  ctx.company.ForgetDefinitions();
+  if (!needed()) return;
+  apply();
+  Record(ctx, step);
+  scope.Commit();
+}
+
 // Widens a text field in place when it is narrower than the books now need.
 void Widen(UpgradeContext& ctx, std::string_view table, std::string_view field, int width,
            std::string_view step) {
-  if (!ctx.company.TableExists(table)) return;
-  const TableDef current = ctx.company.Describe(table);
-  const FieldDef* f = current.FindField(field);
-  if (!f || f->type != FieldType::Text || EffectiveWidth(*f) >= width) return;
-  TableDef wider = current;
-  for (auto& fd : wider.fields)
-    if (EqualsNoCase(fd.name, field)) fd.size = width;
-  // The exclusive hold is one transaction: the rebuilt table and its record land together.
-  Table t(ctx.company, table);
-  t.OpenExclusive();
-  t.Restructure(wider);
-  Record(ctx, step);
-  t.Close();
+  const auto narrow = [&] {
+    if (!ctx.company.TableExists(table)) return false;
+    const FieldDef* f = ctx.company.Describe(table).FindField(field);
+    return f && f->type == FieldType::Text && EffectiveWidth(*f) < width;
+  };
+  RunStep<ExclusiveScope>(ctx, step, narrow, [&] {
+    TableDef wider = ctx.company.Describe(table);
+    for (auto& fd : wider.fields)
+      if (EqualsNoCase(fd.name, field)) fd.size = width;
+    Table t(ctx.company, table);
+    t.OpenExclusive();
+    t.Restructure(wider);
+    t.Close();
+  });
 }
 
 }  // namespace
@@ -70,46 +88,53 @@ void RunSchemaUpgrades(UpgradeContext& ctx) {
   Widen(ctx, schema::kName, "Name", 100, "Widen qxName_V1.Name");
   Widen(ctx, schema::kCoa, "Account Name", 125, "Widen qxCOAInfo_V1.Account Name");
 
-  if (ctx.company.TableExists(schema::kName) &&
-      !ctx.company.FieldExists(schema::kName, "DefaultAccount")) {
-    Table t(ctx.company, schema::kName);
-    t.OpenExclusive();
-    Record(ctx, "Add qxName_V1.DefaultAccount");
-    // Adding the field closes the table, which ends the exclusive hold and commits.
-    ctx.company.AddField(schema::kName, FieldDef{"DefaultAccount", FieldType::Integer});
-    t.Close();
+  RunStep<ExclusiveScope>(
+      ctx, "Add qxName_V1.DefaultAccount",
+      [&] {
+        return ctx.company.TableExists(schema::kName) &&
+               !ctx.company.FieldExists(schema::kName, "DefaultAccount");
+      },
+      [&] {
+        ctx.company.AddField(schema::kName, FieldDef{"DefaultAccount", FieldType::Integer});
+      });
+
+  try {
+    RunStep<WriteScope>(
+        ctx, "Add qxCOAInfo_V1.AccountNumberIdx",
+        [&] {
+          return ctx.company.TableExists(schema::kCoa) &&
+                 !ctx.company.IndexExists(schema::kCoa, "AccountNumberIdx");
+        },
+        [&] {
+          ctx.company.AddIndex(schema::kCoa,
+                               IndexDef{"AccountNumberIdx", {"AccountNumber"}, false, true, true});
+        });
+  } catch (const Error& e) {
+    throw Error(Sprintf("Error raised in ConditionalIndexAdd on Index %s for Table %s\r\n%s",
+                        "AccountNumberIdx", std::string(schema::kCoa), e.what()));
   }
 
-  if (ctx.company.TableExists(schema::kCoa) &&
-      !ctx.company.IndexExists(schema::kCoa, "AccountNumberIdx")) {
-    try {
-      WriteScope w(ctx.company);
-      ctx.company.AddIndex(schema::kCoa,
-                           IndexDef{"AccountNumberIdx", {"AccountNumber"}, false, true, true});
-      Record(ctx, "Add qxCOAInfo_V1.AccountNumberIdx");
-      w.Commit();
-    } catch (const Error& e) {
-      throw Error(Sprintf("Error raised in ConditionalIndexAdd on Index %s for Table %s\r\n%s",
-                          "AccountNumberIdx", std::string(schema::kCoa), e.what()));
-    }
-  }
   // Books made when the journal's class index held the class alone get the wider one.
-  if (ctx.company.TableExists(schema::kJournal)) {
-    const TableDef& want = *schema::FindTable(schema::kJournal);
-    const IndexDef* wide = want.FindIndex(schema::kJournalClassIdx);
+  const IndexDef* wide = schema::FindTable(schema::kJournal)->FindIndex(schema::kJournalClassIdx);
+  const auto storedClassIndex = [&]() -> std::optional<IndexDef> {
     const TableDef stored = ctx.company.Describe(schema::kJournal);
     const IndexDef* have = stored.FindIndex(schema::kJournalClassIdx);
-    if (wide && (!have || have->fields.size() < wide->fields.size())) {
-      WriteScope w(ctx.company);
-      if (have)
-        ctx.company.Execute("DROP INDEX \"" + std::string(schema::kJournal) + "$" +
-                            std::string(schema::kJournalClassIdx) + "\"");
-      ctx.company.ForgetDefinitions();
-      ctx.company.AddIndex(schema::kJournal, *wide);
-      Record(ctx, "Widen qxJournal_V1 class index");
-      w.Commit();
-    }
-  }
+    return have ? std::optional<IndexDef>(*have) : std::nullopt;
+  };
+  RunStep<WriteScope>(
+      ctx, "Widen qxJournal_V1 class index",
+      [&] {
+        if (!wide || !ctx.company.TableExists(schema::kJournal)) return false;
+        const auto have = storedClassIndex();
+        return !have || have->fields.size() < wide->fields.size();
+      },
+      [&] {
+        if (storedClassIndex())
+          ctx.company.Execute("DROP INDEX \"" + std::string(schema::kJournal) + "$" +
+                              std::string(schema::kJournalClassIdx) + "\"");
+        ctx.company.ForgetDefinitions();
+        ctx.company.AddIndex(schema::kJournal, *wide);
+      });
 }
 
 void RunBooksCloseUpgrade(UpgradeContext& ctx) {
@@ -117,9 +142,19 @@ void RunBooksCloseUpgrade(UpgradeContext& ctx) {
   if (CompareVersions(recorded, "1.0.1.314") >= 0) return;
   if (ctx.system.TableExists(schema::kSysInfo) &&
       !ctx.system.FieldExists(schema::kSysInfo, "DateLastBooksClosed")) {
-    ctx.system.Execute("ALTER TABLE qxSysInfo\nADD DateLastBooksClosed TIMESTAMP");
+    {
+      // Checked again under the lock: another program may have added it meanwhile.
+      WriteScope w(ctx.system);
+      ctx.system.ForgetDefinitions();
+      if (!ctx.system.FieldExists(schema::kSysInfo, "DateLastBooksClosed"))
+        ctx.system.Execute("ALTER TABLE qxSysInfo\nADD DateLastBooksClosed TIMESTAMP");
+      w.Commit();
+    }
     ctx.system.ForgetDefinitions();
+    // The company's log is another file; its record follows the change it records.
+    WriteScope w(ctx.company);
     Record(ctx, "Add qxSysInfo.DateLastBooksClosed");
+    w.Commit();
     ctx.prompts.Information("Your files have been upgraded successfully.");
   }
   ctx.versionFile.WriteString("Versions", "BooksClose", ctx.programVersion);

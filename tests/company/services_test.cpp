@@ -52,7 +52,10 @@ TEST(CompanyServices, NewCompanyHasEveryTableAndTheTemplateRows) {
   for (const store::TableDef* t : schema::NewCompanyTables())
     EXPECT_TRUE(books.TableExists(t->name)) << t->name;
   EXPECT_EQ(books.ScalarValue("SELECT COUNT(*) FROM \"qxVTerms_V1\"").AsInteger(), 6);
-  EXPECT_EQ(books.ScalarValue("SELECT group_concat(\"Pkey_ID\") FROM (SELECT \"Pkey_ID\" FROM \"qxV1099_v1\" ORDER BY rowid)").AsString(),
+  EXPECT_EQ(books
+                .ScalarValue("SELECT group_concat(\"Pkey_ID\") FROM (SELECT \"Pkey_ID\" FROM "
+                             "\"qxV1099_v1\" ORDER BY rowid)")
+                .AsString(),
             "1,2,3,4,5,6,7,8,10,11");
   EXPECT_TRUE(std::filesystem::exists(f.Services().CompanyDirectory() / "qxavc.vcf"));
   EXPECT_EQ(f.Services().VersionFile().ReadString("Versions", "Upgrade"), MIRABOOK_VERSION);
@@ -132,7 +135,8 @@ TEST(SetupRules, SubdirectoryNames) {
   EXPECT_EQ(ProposeSubdirectory("St. Mary's Food Bank", root.Path()), "STMARYS1");
   std::filesystem::create_directories(root / "stmarys1");  // any case counts
   EXPECT_EQ(ProposeSubdirectory("St. Mary's Food Bank", root.Path()), "STMARYS2");
-  for (int i = 2; i <= 9; ++i) std::filesystem::create_directories(root / ("STMARYS" + std::to_string(i)));
+  for (int i = 2; i <= 9; ++i)
+    std::filesystem::create_directories(root / ("STMARYS" + std::to_string(i)));
   EXPECT_EQ(ProposeSubdirectory("St. Mary's Food Bank", root.Path()), "STMARY10");
   EXPECT_EQ(ProposeSubdirectory("!!", root.Path()), "");
   EXPECT_EQ(ProposeSubdirectory("Ace", root.Path()), "ACE");
@@ -145,7 +149,8 @@ TEST(SetupRules, SizesStartsAndSystemCodes) {
   EXPECT_EQ(SizeText(4), "0000");
   std::array<int64_t, 8> starts{};
   for (int i = 0; i < 8; ++i) starts[i] = ScaledClassStart(kDefaultClassStarts[i], 5);
-  EXPECT_EQ(starts, (std::array<int64_t, 8>{10000, 15000, 17000, 20000, 25000, 30000, 50000, 60000}));
+  EXPECT_EQ(starts,
+            (std::array<int64_t, 8>{10000, 15000, 17000, 20000, 25000, 30000, 50000, 60000}));
   EXPECT_EQ(ClassEnds(starts, 5)[7], 99999);
   EXPECT_EQ(ScaledSystemCode(3000, 5), 30000);
   EXPECT_EQ(ScaledSystemCode(2499, 5), 24999);
@@ -153,7 +158,8 @@ TEST(SetupRules, SizesStartsAndSystemCodes) {
   std::array<int64_t, 8> four = kDefaultClassStarts;
   EXPECT_EQ(CheckClassStart(1, 900, four), "Value must be greater than proceeding range start");
   EXPECT_EQ(CheckClassStart(1, 1800, four), "");
-  EXPECT_EQ(CheckSystemCode(2, 2600, four, 4), "Must be a Current Liability Account in range 2000 to 2499");
+  EXPECT_EQ(CheckSystemCode(2, 2600, four, 4),
+            "Must be a Current Liability Account in range 2000 to 2499");
   const SystemCodes moved = BringIntoClasses({9000, 9000, 9000}, four, 4);
   EXPECT_EQ(moved.undepositedFunds, 1000);
   EXPECT_EQ(moved.netAssetClosing, 3000);
@@ -179,12 +185,16 @@ TEST(CreateCompany, RefusalsWriteNothing) {
   } cases[] = {
       {"used name", [](NewCompanyOptions& o) { o.name = "Hope House"; },
        "This company name has already been used!"},
-      {"empty name", [](NewCompanyOptions& o) { o.name = "  "; }, "You must enter the organization's name."},
-      {"size above 6", [](NewCompanyOptions& o) { o.sizes[0] = 7; }, "The fund size must be between 2 and 6."},
+      {"empty name", [](NewCompanyOptions& o) { o.name = "  "; },
+       "You must enter the organization's name."},
+      {"size above 6", [](NewCompanyOptions& o) { o.sizes[0] = 7; },
+       "The fund size must be between 2 and 6."},
       {"size below least", [](NewCompanyOptions& o) { o.sizes[4] = 3; },
        "The object code size must be between 4 and 6."},
       {"starts out of order",
-       [](NewCompanyOptions& o) { o.classStarts = std::array<int64_t, 8>{1000, 1500, 1400, 2000, 2500, 3000, 5000, 6000}; },
+       [](NewCompanyOptions& o) {
+         o.classStarts = std::array<int64_t, 8>{1000, 1500, 1400, 2000, 2500, 3000, 5000, 6000};
+       },
        "Value must be greater than proceeding range start"},
       {"code outside class", [](NewCompanyOptions& o) { o.dueToDueFrom = 2600; },
        "Must be a Current Liability Account in range 2000 to 2499"},
@@ -203,6 +213,97 @@ TEST(CreateCompany, RefusalsWriteNothing) {
     EXPECT_EQ(f.Prompts().LastText(), c.message) << c.why;
   }
   EXPECT_EQ(f.Services().ListCompanies().size(), 1u);
+}
+
+// Nothing of a refused company is left: no row, no directory, not even a system database
+// in a fresh data root; the next valid try makes exactly one.
+TEST(CreateCompany, ARefusedCompanyLeavesNothingAndTheNextTryMakesOne) {
+  test::CompanyFixture f;
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(f.DataRoot()))
+      names.push_back(e.path().filename().string());
+    return names;
+  };
+  struct Case {
+    const char* why;
+    std::function<void(NewCompanyOptions&)> set;
+    const char* message;
+  } cases[] = {
+      {"line break", [](NewCompanyOptions& o) { o.name = "Two\nLines"; },
+       "Company Name may not contain control characters."},
+      {"not UTF-8", [](NewCompanyOptions& o) { o.name = "Caf\xe9"; },
+       "Company Name is not valid text (UTF-8 expected)."},
+      {"tab in a cost-centre name",
+       [](NewCompanyOptions& o) { o.costCenterNames[0] = "Pro\tgram"; },
+       "Cost Center 1 Name may not contain control characters."},
+  };
+  for (const auto& c : cases) {
+    NewCompanyOptions o;
+    o.name = "Two Lines";
+    c.set(o);
+    f.Prompts().Clear();
+    EXPECT_FALSE(CreateCompany(f.Services(), o, Date::Ymd(2026, 6, 15))) << c.why;
+    EXPECT_EQ(f.Prompts().LastText(), c.message) << c.why;
+    EXPECT_TRUE(!std::filesystem::exists(f.DataRoot()) || entries().empty()) << c.why;
+  }
+  // Forty-five characters are counted as characters, not bytes.
+  NewCompanyOptions accented;
+  accented.name = "Caf\xc3\xa9 " + std::string(40, 'x');
+  ASSERT_TRUE(CreateCompany(f.Services(), accented, Date::Ymd(2026, 6, 15)));
+  NewCompanyOptions o;
+  o.name = "Two Lines";
+  const auto made = CreateCompany(f.Services(), o, Date::Ymd(2026, 6, 15));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(f.Services().ListCompanies().size(), 2u);
+  EXPECT_EQ(made->subDirectory, "TWOLINES");
+  EXPECT_TRUE(std::filesystem::exists(f.DataRoot() / "TWOLINES" / "qxavc.vcf"));
+  // No half-built directory stays behind.
+  for (const auto& name : entries()) EXPECT_NE(name.front(), '.') << name;
+}
+
+// A creation killed before its commit left a half-built directory: the next creation
+// clears it away. A company whose version file was lost gets it back when opened.
+TEST(CreateCompany, LeftoversOfAKilledCreationAreRepaired) {
+  test::CompanyFixture f;
+  const int64_t h = f.Create("Hope House");
+  std::filesystem::create_directories(f.DataRoot() / ".building-SECOND" / "half");
+  NewCompanyOptions o;
+  o.name = "Second";
+  ASSERT_TRUE(CreateCompany(f.Services(), o, Date::Ymd(2026, 6, 15)));
+  EXPECT_FALSE(std::filesystem::exists(f.DataRoot() / ".building-SECOND"));
+
+  const auto vcf = f.DataRoot() / "HOPEHOUS" / "qxavc.vcf";
+  std::filesystem::remove(vcf);
+  auto other = f.NewServices();
+  ASSERT_TRUE(other->OpenCompanyByHandle(h));
+  ASSERT_TRUE(std::filesystem::exists(vcf));
+  EXPECT_EQ(other->VersionFile().ReadString("Versions", "Upgrade"), MIRABOOK_VERSION);
+}
+
+// Opening a company and reading it never waits for another program's writer: with a second
+// connection holding write transactions on both databases, the company opens and its
+// tables are read at once.
+TEST(CompanyServices, OpeningAndReadingNeverWaitForAWriter) {
+  test::CompanyFixture f;
+  const int64_t h = f.Create("Hope House");
+  f.Services().CloseCompany();
+  store::Database sysWriter, booksWriter;
+  sysWriter.Open(f.DataRoot(), store::kSystemFile);
+  booksWriter.Open(f.DataRoot() / "HOPEHOUS");
+  store::WriteScope holdSystem(sysWriter);
+  store::WriteScope holdBooks(booksWriter);
+  sysWriter.Execute("UPDATE \"qxSysInfo\" SET \"City\" = 'Salem'");
+  booksWriter.Execute(
+      "INSERT INTO \"qxJournal_V1\" (\"Pkey_Journal\", \"Key_Transaction\") VALUES (1, 1)");
+
+  auto reader = f.NewServices();
+  ASSERT_TRUE(reader->SetupForUse(h));
+  EXPECT_EQ(reader->CompanyName(), "Hope House");
+  EXPECT_EQ(reader->Values().Get("City"), "");  // the writer's change is not committed
+  EXPECT_EQ(reader->CompanyDb().ScalarValue("SELECT COUNT(*) FROM \"qxJournal_V1\"").AsInteger(),
+            0);
+  EXPECT_EQ(reader->ListCompanies().size(), 1u);
 }
 
 }  // namespace

@@ -292,7 +292,9 @@ TEST_F(Wizard, ClosingAsksUnlessFinishedAndSavesTheWork) {
   EXPECT_TRUE(wiz.Cancel());
   EXPECT_TRUE(cancelledHeard);
   EXPECT_EQ(Stored("Fund Size").AsInteger(), 3);
-  EXPECT_EQ(Stored("RecoveryFlag").AsInteger(), 0);
+  // The new company is marked as not set up to the end.
+  EXPECT_EQ(Stored("RecoveryFlag").AsInteger(), 1);
+  EXPECT_TRUE(f.Services().ListCompanies().front().setupUnfinished);
 }
 
 TEST(WizardCleanUp, RowWithoutSubdirectoryDoesNotSurvive) {

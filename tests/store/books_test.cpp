@@ -29,7 +29,8 @@ TEST_F(BooksTest, EveryTableHasItsFieldsInOrderWithTypesWidthsAndIndexes) {
     ASSERT_EQ(have.fields.size(), want->fields.size()) << want->name;
     for (size_t i = 0; i < want->fields.size(); ++i) {
       EXPECT_EQ(have.fields[i].name, want->fields[i].name) << want->name;
-      EXPECT_EQ(have.fields[i].type, want->fields[i].type) << want->name << "." << want->fields[i].name;
+      EXPECT_EQ(have.fields[i].type, want->fields[i].type)
+          << want->name << "." << want->fields[i].name;
       if (want->fields[i].type == FieldType::Text)
         EXPECT_EQ(have.fields[i].size, EffectiveWidth(want->fields[i])) << want->fields[i].name;
     }
@@ -39,8 +40,8 @@ TEST_F(BooksTest, EveryTableHasItsFieldsInOrderWithTypesWidthsAndIndexes) {
   const TableDef journal = db.Describe("qxJournal_V1");
   EXPECT_EQ(journal.indexes.size(), 15u);  // primary, one per field, ReferenceIdx
   EXPECT_EQ(journal.FindIndex("HKey_JournalClass")->fields,
-            (std::vector<std::string>{"Hkey_JournalClass", "Key_Transaction",
-                                      "DateOfTransaction", "Reference"}));
+            (std::vector<std::string>{"Hkey_JournalClass", "Key_Transaction", "DateOfTransaction",
+                                      "Reference"}));
   EXPECT_TRUE(journal.FindIndex("ReferenceIdx")->caseInsensitive);
   EXPECT_TRUE(db.Describe("qxCOAInfo_V1").FindIndex("AccountNumberIdx")->unique);
   EXPECT_EQ(db.Describe("Segments").fields[0].type, FieldType::AutoInc);
@@ -58,7 +59,8 @@ TEST_F(BooksTest, CreateTableIfNeededNeedsANameAndADatabase) {
     schema::CreateTableIfNeeded(nullptr, "RefStore");
     FAIL();
   } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "You have not assigned the database name in a module containing RefStore");
+    EXPECT_STREQ(e.what(),
+                 "You have not assigned the database name in a module containing RefStore");
   }
   db.DropTable("ExclusionList");
   EXPECT_TRUE(schema::CreateTableIfNeeded(&db, "exclusionlist.db"));
@@ -173,7 +175,8 @@ TEST(Upgrade, BringsAnOlderCompanyUpToDateOnce) {
   EXPECT_TRUE(books.IndexExists("qxCOAInfo_V1", "AccountNumberIdx"));
   EXPECT_EQ(books.Describe("qxJournal_V1").FindIndex("HKey_JournalClass")->fields.size(), 4u);
   EXPECT_TRUE(sys.FieldExists("qxSysInfo", "DateLastBooksClosed"));
-  EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"Your files have been upgraded successfully."});
+  EXPECT_EQ(prompts.Texts(),
+            std::vector<std::string>{"Your files have been upgraded successfully."});
   EXPECT_EQ(vcf.ReadString("Versions", "BooksClose"), "1.0.2");
   EXPECT_TRUE(UpgradeApplied(books, "Widen qxJournal_V1.Description"));
   EXPECT_EQ(books.ScalarValue("SELECT COUNT(*) FROM \"qxUpgradeLog\"").AsInteger(), 7);
@@ -187,7 +190,9 @@ TEST(Upgrade, DuplicateAccountNumbersReportTheIndexFailure) {
   TableDef coa = *schema::FindTable("qxCOAInfo_V1");
   coa.indexes.erase(coa.indexes.begin() + 1);
   books.CreateTable(coa);
-  books.Execute("INSERT INTO \"qxCOAInfo_V1\" (\"KAccountNumber\", \"AccountNumber\") VALUES (1, 'ab'), (2, 'AB')");
+  books.Execute(
+      "INSERT INTO \"qxCOAInfo_V1\" (\"KAccountNumber\", \"AccountNumber\") VALUES (1, 'ab'), (2, "
+      "'AB')");
   IniFile vcf(dir / "qxavc.vcf", IniFile::WritePolicy::OnlyIfFileExists);
   ScriptedPrompts prompts;
   UpgradeContext ctx{books, sys, vcf, prompts, "1.0.2"};
@@ -195,11 +200,50 @@ TEST(Upgrade, DuplicateAccountNumbersReportTheIndexFailure) {
     RunSchemaUpgrades(ctx);
     FAIL();
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind(
-                  "Error raised in ConditionalIndexAdd on Index AccountNumberIdx for Table qxCOAInfo_V1\r\n", 0),
+    EXPECT_EQ(std::string(e.what()).rfind("Error raised in ConditionalIndexAdd on Index "
+                                          "AccountNumberIdx for Table qxCOAInfo_V1\r\n",
+                                          0),
               0u)
         << e.what();
   }
+}
+
+// A step that fails after changing the books leaves them as they were: the rebuilt journal
+// and the log row are rolled back together, as another connection sees.
+TEST(Upgrade, AFailingStepStoresNothing) {
+  test::TempDir dir;
+  Database books, sys, other;
+  books.Open(dir.Path());
+  sys.Open(dir.Path(), kSystemFile);
+  TableDef journal = *schema::FindTable("qxJournal_V1");
+  for (auto& f : journal.fields)
+    if (f.name == "Description") f.size = 25;
+  books.CreateTable(journal);
+  TableDef names = *schema::FindTable("qxName_V1");
+  names.fields.pop_back();  // DefaultAccount
+  books.CreateTable(names);
+  // An upgrade log that cannot take a record: every step fails after its change.
+  books.Execute("CREATE TABLE \"qxUpgradeLog\" (\"Step\" TEXT)");
+  IniFile vcf(dir / "qxavc.vcf", IniFile::WritePolicy::OnlyIfFileExists);
+  ScriptedPrompts prompts;
+  UpgradeContext ctx{books, sys, vcf, prompts, "1.0.2"};
+  EXPECT_THROW(RunSchemaUpgrades(ctx), StoreError);
+  EXPECT_FALSE(books.InTransaction());
+
+  other.Open(dir.Path());
+  EXPECT_EQ(other.Describe("qxJournal_V1").FindField("Description")->size, 25);
+  EXPECT_EQ(other.ScalarValue("SELECT COUNT(*) FROM \"qxUpgradeLog\"").AsInteger(), 0);
+
+  // The name table's step alone: its new field goes with the failed record.
+  books.DropTable("qxUpgradeLog");
+  schema::CreateTableIfNeeded(&books, schema::kUpgradeLog);
+  books.Execute(
+      "CREATE TRIGGER \"NoDefaultAccountRecord\" BEFORE INSERT ON \"qxUpgradeLog\" "
+      "WHEN NEW.\"Step\" LIKE 'Add qxName%' BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  EXPECT_THROW(RunSchemaUpgrades(ctx), StoreError);
+  EXPECT_EQ(other.Describe("qxJournal_V1").FindField("Description")->size, 50);
+  EXPECT_FALSE(other.FieldExists("qxName_V1", "DefaultAccount"));
+  EXPECT_FALSE(UpgradeApplied(other, "Add qxName_V1.DefaultAccount"));
 }
 
 TEST(Upgrade, ComparesVersions) {

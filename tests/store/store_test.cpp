@@ -14,12 +14,12 @@ TableDef SampleTable() {
   TableDef t;
   t.name = "Sample_V1";
   t.fields = {
-      {"Pkey", FieldType::Integer},       {"Amount", FieldType::Money},
-      {"Rate", FieldType::Bcd},           {"Ratio", FieldType::Float},
-      {"When", FieldType::Date},          {"Stamp", FieldType::DateTime},
-      {"Flag", FieldType::Boolean},       {"Reference", FieldType::Text, 15},
-      {"Notes", FieldType::Memo},         {"Data", FieldType::Blob},
-      {"Small", FieldType::Short},        {"Cost Center 1", FieldType::Integer},
+      {"Pkey", FieldType::Integer}, {"Amount", FieldType::Money},
+      {"Rate", FieldType::Bcd},     {"Ratio", FieldType::Float},
+      {"When", FieldType::Date},    {"Stamp", FieldType::DateTime},
+      {"Flag", FieldType::Boolean}, {"Reference", FieldType::Text, 15},
+      {"Notes", FieldType::Memo},   {"Data", FieldType::Blob},
+      {"Small", FieldType::Short},  {"Cost Center 1", FieldType::Integer},
   };
   t.indexes = {
       {"", {"Pkey"}, true, true, false},
@@ -310,9 +310,14 @@ TEST_F(StoreTest, DescribesTablesAndRestructuresKeepingRows) {
   TableDef wider = def;
   wider.fields[7].size = 50;
   Table t(db, "Sample_V1");
-  t.OpenExclusive();
-  t.Restructure(wider);
-  t.Close();
+  EXPECT_THROW(t.OpenExclusive(), StoreError);  // only inside an exclusive scope
+  {
+    ExclusiveScope hold(db);
+    t.OpenExclusive();
+    t.Restructure(wider);
+    t.Close();
+    hold.Commit();
+  }
   EXPECT_EQ(db.Describe("Sample_V1").fields[7].size, 50);
   EXPECT_TRUE(db.IndexExists("Sample_V1", "ReferenceIdx"));
   t.Open();
@@ -324,6 +329,39 @@ TEST_F(StoreTest, DescribesTablesAndRestructuresKeepingRows) {
   db.AddField("Sample_V1", {"DefaultAccount", FieldType::Integer});
   EXPECT_TRUE(db.FieldExists("Sample_V1", "defaultaccount"));
   EXPECT_FALSE(t.Active());  // tables on a changed structure are closed
+}
+
+// The exclusive hold keeps its work only when committed: a throw, or closing the table on
+// the way out, stores nothing that another program could see.
+TEST_F(StoreTest, ExclusiveHoldStoresNothingUnlessCommitted) {
+  Database other;
+  other.Open(dir.Path());
+  const auto seen = [&] {
+    return other.ScalarValue("SELECT COUNT(*) FROM \"Sample_V1\"").AsInteger();
+  };
+  try {
+    ExclusiveScope hold(db);
+    Table t(db, "Sample_V1");
+    t.OpenExclusive();
+    AddRow(t, 1, "thrown", 100);
+    t.Close();
+    throw Error("a step failed");
+  } catch (const Error&) {
+  }
+  EXPECT_FALSE(db.InTransaction());
+  EXPECT_FALSE(db.HoldsExclusive());
+  EXPECT_EQ(seen(), 0);
+  {
+    ExclusiveScope hold(db);
+    db.Execute("INSERT INTO \"Sample_V1\" (\"Pkey\") VALUES (2)");
+    {
+      WriteScope inner(db);  // a savepoint inside the hold
+      db.Execute("INSERT INTO \"Sample_V1\" (\"Pkey\") VALUES (3)");
+    }
+    EXPECT_THROW(ExclusiveScope{db}, StoreError);  // never nested
+    hold.Commit();
+  }
+  EXPECT_EQ(seen(), 1);
 }
 
 TEST_F(StoreTest, RepointingAHandleClosesItsTables) {
@@ -390,11 +428,13 @@ TEST_F(StoreTest, CachedUpdatesApplyTogetherOrNotAtAll) {
 
 TEST_F(StoreTest, CreateTableIfNeededAndDrop) {
   EXPECT_FALSE(db.CreateTableIfNeeded(SampleTable()));
-  TableDef ref{"RefStore", {{"Key", FieldType::Text, 20}, {"Value", FieldType::Integer}},
+  TableDef ref{"RefStore",
+               {{"Key", FieldType::Text, 20}, {"Value", FieldType::Integer}},
                {{"", {"Key"}, true, true, false}}};
   EXPECT_TRUE(db.CreateTableIfNeeded(ref));
   db.Execute("INSERT INTO \"RefStore\" VALUES ('a', 1)");
-  EXPECT_THROW(db.Execute("INSERT INTO \"RefStore\" VALUES ('a', 2)"), StoreError);  // primary is unique
+  EXPECT_THROW(db.Execute("INSERT INTO \"RefStore\" VALUES ('a', 2)"),
+               StoreError);  // primary is unique
   db.DropTable("refstore.db");
   EXPECT_FALSE(db.TableExists("RefStore"));
   EXPECT_THROW(db.CreateTable(TableDef{"", {{"x", FieldType::Integer}}, {}}), StoreError);

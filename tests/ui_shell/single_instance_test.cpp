@@ -40,11 +40,17 @@ pid_t StartProgram(const TempDir& dir, const fs::path& errFile) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("MIRABOOK_CONFIG_DIR", (dir / "config").c_str(), 1);
     ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    ::unsetenv("XDG_RUNTIME_DIR");
     ::unsetenv("MIRABOOK_DATA_ROOT");
     ::execl(program.c_str(), program.c_str(), "--data-root", dataRoot.c_str(), nullptr);
     ::_exit(127);
   }
   return pid;
+}
+
+// The per-user private folder under the temporary directory.
+fs::path SessionFolder(const TempDir& dir) {
+  return dir / "tmp" / ("qxaTmpSessionFolder-" + std::to_string(::geteuid()));
 }
 
 // Waits (polling another process, never a window) until done() or the deadline.
@@ -78,22 +84,20 @@ TEST(SingleInstance, ASecondStartBringsTheFirstForwardAndEnds) {
       << Slurp(dir / "second.err");
 
   // The first copy was asked to come forward and is still running.
-  const fs::path log =
-      dir / "tmp" / "qxaTmpSessionFolder" / ("session-" + std::to_string(first)) / "diagnostic.log";
+  const fs::path log = SessionFolder(dir) / ("session-" + std::to_string(first)) / "diagnostic.log";
   EXPECT_TRUE(WaitFor([&] {
     return Slurp(log).find("Brought to the front by a second start") != std::string::npos;
   })) << Slurp(log);
   EXPECT_EQ(::waitpid(first, &status, WNOHANG), 0);
   // The second copy left no session of its own behind.
-  EXPECT_FALSE(
-      fs::exists(dir / "tmp" / "qxaTmpSessionFolder" / ("session-" + std::to_string(second))));
+  EXPECT_FALSE(fs::exists(SessionFolder(dir) / ("session-" + std::to_string(second))));
   ::kill(first, SIGTERM);
   ::waitpid(first, &status, 0);
 
   // A copy that ended without cleaning up (killed) does not keep the next start away.
   const pid_t third = StartProgram(dir, dir / "third.err");
   const fs::path thirdLog =
-      dir / "tmp" / "qxaTmpSessionFolder" / ("session-" + std::to_string(third)) / "diagnostic.log";
+      SessionFolder(dir) / ("session-" + std::to_string(third)) / "diagnostic.log";
   EXPECT_TRUE(WaitFor([&] { return Slurp(thirdLog).find("Started") != std::string::npos; }))
       << Slurp(dir / "third.err");
   EXPECT_EQ(::waitpid(third, &status, WNOHANG), 0);

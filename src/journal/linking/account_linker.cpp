@@ -206,20 +206,27 @@ bool TAccountLinker::CanDelete(const LinkTarget& t, const LinkItem& item, Prompt
   return writer.CanDeleteAccount(segments);
 }
 
-void TAccountLinker::Delete(const LinkTarget& t, const LinkItem& item) {
+bool TAccountLinker::DeleteIfUnused(const LinkTarget& t, const LinkItem& item, Prompts& prompts) {
   const LinkedAccount* linked = Linked(t, item);
-  if (!linked) return;
-  services_.CompanyDb().Execute("DELETE FROM \"qxCOAInfo_V1\" WHERE \"AccountNumber\" = :n",
-                                {{"n", Value(linked->number)}});
+  if (!linked) return false;
+  store::Database& books = services_.CompanyDb();
+  store::WriteScope w(books);
+  if (!CanDelete(t, item, prompts)) return false;
+  books.Execute("DELETE FROM \"qxCOAInfo_V1\" WHERE \"AccountNumber\" = :n",
+                {{"n", Value(linked->number)}});
+  w.Commit();
   links_.erase(KeyOf(t, item));
+  return true;
 }
 
 void TAccountLinker::Inactivate(const LinkTarget& t, const LinkItem& item) {
   auto it = links_.find(KeyOf(t, item));
   if (it == links_.end()) return;
-  services_.CompanyDb().Execute(
-      "UPDATE \"qxCOAInfo_V1\" SET \"IsInActive\" = 1 WHERE \"KAccountNumber\" = :h",
-      {{"h", Value(it->second.handle)}});
+  store::Database& books = services_.CompanyDb();
+  store::WriteScope w(books);
+  books.Execute("UPDATE \"qxCOAInfo_V1\" SET \"IsInActive\" = 1 WHERE \"KAccountNumber\" = :h",
+                {{"h", Value(it->second.handle)}});
+  w.Commit();
   it->second.inactive = true;
 }
 

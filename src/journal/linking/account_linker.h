@@ -89,8 +89,11 @@ class TAccountLinker {
   int64_t Add(const LinkTarget& target, const LinkItem& item, Prompts& prompts);
   // The can-delete rule: no such account, or not in use and no beginning balance.
   bool CanDelete(const LinkTarget& target, const LinkItem& item, Prompts& prompts);
-  // Deletes the account (found by its stored number).
-  void Delete(const LinkTarget& target, const LinkItem& item);
+  // Deletes the account (found by its stored number) when the can-delete rule allows it,
+  // asked inside the same write scope so nothing can post to it in between; false when it
+  // is in use (nothing changed).
+  bool DeleteIfUnused(const LinkTarget& target, const LinkItem& item, Prompts& prompts);
+  // Marks the linked account inactive, in a write scope of its own.
   void Inactivate(const LinkTarget& target, const LinkItem& item);
   // Account lists are stale after a run.
   void ChartChanged();

@@ -174,17 +174,13 @@ TdmNewLinker::RunResult TdmNewLinker::RunUnlink() {
   const auto targets = Targets();
   std::optional<Answer> toAll;
   ProgressScope progress(progress_, "Unlinking accounts", static_cast<int>(TickedCount()));
-  store::Database& books = linker_.Services().CompanyDb();
   for (const auto& li : list_) {
     if (!li.ticked) continue;
     for (const auto& t : targets) {
       const LinkedAccount* linked = linker_.Linked(t, li.item);
       if (!linked) continue;
       const std::string shown = linker_.MakeAccount(t, li.item)->DisplayText();
-      if (linker_.CanDelete(t, li.item, prompts_)) {
-        store::WriteScope w(books);
-        linker_.Delete(t, li.item);
-        w.Commit();
+      if (linker_.DeleteIfUnused(t, li.item, prompts_)) {
         ++r.deleted;
         r.deletedAccounts.push_back(shown);
         continue;

@@ -24,7 +24,8 @@ OpenOrganizationDialog::OpenOrganizationDialog(std::vector<company::CompanyListE
   list_->setObjectName(QStringLiteral("lstCompanies"));
   subDirectory_->setObjectName(QStringLiteral("lblSubDirectory"));
   booksClosed_->setObjectName(QStringLiteral("lblBooksClosed"));
-  for (const auto& c : companies_) list_->addItem(ToQt(c.name));
+  for (const auto& c : companies_)
+    list_->addItem(ToQt(c.setupUnfinished ? c.name + " (setup not finished)" : c.name));
 
   auto* details = new QFormLayout;
   details->addRow(QStringLiteral("SubDirectory"), subDirectory_);
