@@ -27,7 +27,7 @@ OpenOrganizationDialog::OpenOrganizationDialog(std::vector<company::CompanyListE
   for (const auto& c : companies_) list_->addItem(ToQt(c.name));
 
   auto* details = new QFormLayout;
-  details->addRow(QStringLiteral("SubDirectory"), subDirectory_);
+  details->addRow(QStringLiteral("Subdirectory"), subDirectory_);
   details->addRow(QStringLiteral("Books Closed Date"), booksClosed_);
   auto* top = new QHBoxLayout;
   top->addWidget(list_, 2);
