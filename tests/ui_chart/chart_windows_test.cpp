@@ -9,6 +9,7 @@
 
 #include "accounts/segment_setup.h"
 #include "journal/linking/new_linker.h"
+#include "core/format.h"
 #include "store/query.h"
 #include "support/books_fixture.h"
 #include "support/chart_script.h"

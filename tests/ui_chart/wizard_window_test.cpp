@@ -114,6 +114,7 @@ TEST_F(WizardWindow, AnInvalidBooksClosedDateIsSaidAndKept) {
   for (int i = 0; i < 3; ++i) w.NextButton()->click();
   ASSERT_EQ(w.Module().CurrentPage(), company::kAccountParametersPage);
   const Date before = w.Module().BooksClosedDate();
+  f.Prompts().Clear();
   Type(w.BooksClosedEdit(), QStringLiteral("13/45/2025"));
   EXPECT_EQ(f.Prompts().Texts(),
             std::vector<std::string>{

@@ -243,7 +243,13 @@ QWidget* TfrmCompanyWizard::BuildDefineAccountNumbers() {
     // (Tab leads from a cost center's size to its name).
     connect(e, &QLineEdit::textEdited, this, [this, level](const QString& text) {
       dm_->SetSizeText(level, S(text));
+      typingLevel_ = level;
       RefreshSizes();
+      typingLevel_ = 0;
+    });
+    // A size raised to its least value shows so once the box is left.
+    connect(e, &QLineEdit::editingFinished, this, [this] {
+      if (!refreshing_) RefreshSizes();
     });
     if (level >= 2 && level <= 4) {
       auto* names = new QComboBox(group);
@@ -379,10 +385,10 @@ void TfrmCompanyWizard::RefreshWelcome() {
 void TfrmCompanyWizard::RefreshSizes() {
   refreshing_ = true;
   for (int level = 1; level <= 6; ++level) {
-    // Rewriting the box the user types in would move the cursor: only a different text
-    // (a size raised to its least) is shown again.
+    // The box the user types in keeps what is typed ("0" on the way to "0000").
     const QString shown = Q(dm_->SizeText(level));
-    if (sizes_[level - 1]->text() != shown) sizes_[level - 1]->setText(shown);
+    if (level != typingLevel_ && sizes_[level - 1]->text() != shown)
+      sizes_[level - 1]->setText(shown);
     MarkReadOnly(sizes_[level - 1], dm_->SizeLocked(level));
   }
   for (int cc = 1; cc <= 3; ++cc) {

@@ -85,6 +85,7 @@ class TfrmCompanyWizard : public QDialog {
   std::unique_ptr<company::TdmCompanyWizard> dm_;
   Prompts& prompts_;
   QString refusedDate_;
+  int typingLevel_ = 0;  // the size box being typed in
   bool closing_ = false;
   bool refreshing_ = false;
   std::array<QLabel*, company::kWizardPageCount> steps_{};

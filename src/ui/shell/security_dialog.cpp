@@ -29,10 +29,9 @@ QListWidget* RightsList(QWidget* parent, const char* name) {
   auto* list = new QListWidget(parent);
   list->setObjectName(QString::fromLatin1(name));
   for (const auto& e : shell::AccessTable()) {
-    auto* item = new QListWidgetItem(
-        QStringLiteral("%1  %2").arg(QChar::fromLatin1(e.label),
-                                     ToQt(shell::PlainCaption(e.caption)).trimmed()),
-        list);
+    // The command's words; its one-character label is for the curious only.
+    auto* item = new QListWidgetItem(ToQt(shell::PlainCaption(e.caption)).trimmed(), list);
+    item->setToolTip(QStringLiteral("Access label %1").arg(QChar::fromLatin1(e.label)));
     item->setData(Qt::UserRole, QChar::fromLatin1(e.label));
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     item->setCheckState(Qt::Unchecked);
@@ -86,7 +85,7 @@ SecurityDialog::SecurityDialog(shell::Security& security, Prompts& prompts, bool
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
   layout->addWidget(buttons);
-  resize(900, 600);
+  resize(960, 680);
   WatchUserEdits();
   LoadUsers();
   LoadGroups();
@@ -157,14 +156,14 @@ QWidget* SecurityDialog::BuildUsersTab() {
   boxLayout->addWidget(userAdmin_);
   boxLayout->addWidget(userEnabled_);
   boxLayout->addWidget(new QLabel(QStringLiteral("Rights"), box));
-  boxLayout->addWidget(userRights_, 2);
+  boxLayout->addWidget(userRights_, 3);
   boxLayout->addWidget(new QLabel(QStringLiteral("Groups"), box));
   boxLayout->addWidget(userGroups_, 1);
   boxLayout->addWidget(saveUser_);
 
   auto* layout = new QHBoxLayout(tab);
-  layout->addLayout(left, 3);
-  layout->addWidget(box, 2);
+  layout->addLayout(left, 1);
+  layout->addWidget(box, 1);
   return tab;
 }
 

@@ -51,8 +51,7 @@ class SecurityDialog : public QDialog {
   void SaveGroup();
   bool UserModified() const { return userDirty_; }
   bool GroupModified() const { return groupDirty_; }
-
- protected:
+  // Close, Escape and the close box: first settles unsaved edits.
   void reject() override;
 
  private:
