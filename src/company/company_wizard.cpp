@@ -4,9 +4,11 @@
 
 #include "accounts/account_structure.h"
 #include "accounts/company_row.h"
+#include "company/company_text.h"
 #include "company/setup_rules.h"
 #include "core/errors.h"
 #include "core/format.h"
+#include "core/text.h"
 #include "store/query.h"
 #include "store/schema.h"
 
@@ -93,13 +95,13 @@ int TdmCompanyWizard::FieldWidth(const std::string& field) {
 
 std::string TdmCompanyWizard::Text(const std::string& field) const { return Get(field).AsString(); }
 
-bool TdmCompanyWizard::SetText(const std::string& field, const std::string& value) {
+bool TdmCompanyWizard::SetText(const std::string& field, const std::string& typed, bool tell) {
   const store::FieldDef* f = schema::SysInfo().FindField(field);
   if (!f || (f->type != store::FieldType::Text && f->type != store::FieldType::Memo))
     throw Error(Sprintf("%s is not a text of the company", field));
-  if (f->type == store::FieldType::Text &&
-      static_cast<int>(value.size()) > store::EffectiveWidth(*f))
-    return Refuse(Sprintf("%s can have at most %d characters.", field, store::EffectiveWidth(*f)));
+  std::string value;
+  if (auto refusal = ReadCompanyText(field, field, typed, value))
+    return tell ? Refuse(*refusal) : false;
   Put(field, value.empty() ? Value() : Value(value));
   return true;
 }
@@ -191,6 +193,9 @@ bool TdmCompanyWizard::CanLeavePage() {
       const std::string name = Trim(nameText_);
       const std::string sub = ToUpper(Trim(subText_));
       if (name.empty() || sub.empty()) return false;
+      if (auto bad =
+              CheckText("Organization Name", name, static_cast<size_t>(FieldWidth("Company Name"))))
+        return Refuse(*bad);
       // The name belongs to another company when no company of that name lives in this
       // subdirectory.
       bool nameUsed = false, sameCompany = false;
@@ -306,7 +311,9 @@ void TdmCompanyWizard::SetMode(Mode mode) {
 
 void TdmCompanyWizard::SetCompanyName(const std::string& name) {
   if (!managerActive_ || mode_ != Mode::NewCompany) return;
-  nameText_ = name.substr(0, std::min<size_t>(name.size(), FieldWidth("Company Name")));
+  // The box holds at most the field's width; a longer name (pasted through another way)
+  // is refused when the page is left, never cut here.
+  nameText_ = name;
   subText_ = ProposeSubdirectory(nameText_, services_.SystemDirectory());
 }
 
@@ -497,7 +504,7 @@ void TdmCompanyWizard::SetBooksClosedDate(Date d) {
 bool TdmCompanyWizard::LeaveBooksClosedDate() {
   const Date d = BooksClosedDate();
   if (d.IsEmpty()) return false;
-  if (d > today_) services_.GetPrompts().Information(kFutureDateHint);
+  if (d > today_) services_.GetPrompts().Warning(kFutureDateHint);
   Put("Books Closed Date", Value(BooksClosedAsEntered(d)));
   return true;
 }
@@ -580,7 +587,6 @@ bool TdmCompanyWizard::Finish() {
   if (notifications.wizardEnded)
     notifications.wizardEnded(handle_, Text("Company Name"), false, mode_ == Mode::NewCompany,
                               Text("SubDirectory"));
-  services_.GetPrompts().Information(msg::kApplicationWillClose);
   return Close(false);
 }
 

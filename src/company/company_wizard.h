@@ -8,9 +8,8 @@
 // page. Next() first asks whether the current page may be left (CanLeavePage), then shows
 // the next page (ShowPage runs the page's on-show rules).
 //
-// The desktop program ends whenever the wizard closes; this module only reports the close
-// (the wizardEnded notification and the return value of Finish/Cancel/CloseRequested), so
-// tests can run it to the end.
+// This module only reports the close (the wizardEnded notification and the return value of
+// Finish/Cancel/CloseRequested); the program then opens the company with its new settings.
 #pragma once
 
 #include <array>
@@ -71,10 +70,7 @@ inline constexpr const char* kRangesMissing =
     "You must define all account ranges before proceeding";
 inline constexpr const char* kFinishText = "Click Finish to Complete the Setup Wizard Process. ";
 inline constexpr const char* kShutdownText =
-    "In order for the changes in the company information and Chart of Accounts to take affect, "
-    "the program will shut down and must be restarted.";
-inline constexpr const char* kApplicationWillClose =
-    "Application will close to complete setup of new company.";
+    "When the wizard closes, Mirabook opens the company with these settings.";
 inline constexpr const char* kQuitQuestion =
     "You have not completely set up your accounts.\rYour work will be saved to this point, "
     "however, you must complete\rthis wizard before you can use %s Software.\r\rAre you sure "
@@ -136,8 +132,9 @@ class TdmCompanyWizard {
   bool HasRow() const { return handle_ > 0; }
   // A text field of the company row ("Address", "Federal ID Number", ...).
   std::string Text(const std::string& field) const;
-  // Refuses (told) a text wider than the field.
-  bool SetText(const std::string& field, const std::string& value);
+  // Reads the text as company_text.h says (phone and tax numbers without separators);
+  // refuses (told unless `tell` is false) what the field cannot hold.
+  bool SetText(const std::string& field, const std::string& typed, bool tell = true);
   static int FieldWidth(const std::string& field);
 
   // Page 3.

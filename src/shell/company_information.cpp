@@ -1,23 +1,12 @@
 #include "shell/company_information.h"
 
 #include "accounts/company_row.h"
+#include "company/company_text.h"
 #include "company/setup_rules.h"
 #include "core/format.h"
 #include "store/query.h"
 
 namespace mb::shell {
-
-namespace {
-
-// Characters of UTF-8 text, as the store counts them for a field's width.
-size_t CharCount(std::string_view text) {
-  size_t n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-}  // namespace
 
 CompanyInformation::CompanyInformation(company::CompanyServices& services) : services_(services) {}
 
@@ -120,13 +109,18 @@ bool CompanyInformation::Save() {
     prompts.Information("You must enter the organization's name.");
     return false;
   }
+  // Phone and tax numbers lose their separators; what still does not fit is refused, by
+  // its caption, before anything is written.
+  std::vector<std::string> stored;
   for (const auto& f : Fields()) {
-    if (CharCount(Get(f.field)) > static_cast<size_t>(f.width)) {
-      prompts.Information(
-          Sprintf("%s can have at most %d characters.", std::string(f.caption), f.width));
+    std::string value;
+    if (auto refusal = company::ReadCompanyText(f.field, f.caption, Get(f.field), value)) {
+      prompts.Information(*refusal);
       return false;
     }
+    stored.push_back(std::move(value));
   }
+  for (size_t i = 0; i < stored.size(); ++i) Set(Fields()[i].field, stored[i]);
   for (const auto& c : services_.ListCompanies()) {
     if (c.handle != services_.CompanyHandle() && EqualsNoCase(c.name, companyName)) {
       prompts.Information("This company name has already been used!");

@@ -3,7 +3,8 @@
 // preference.
 //
 // Opening fills an empty DateLastBooksClosed with Books Closed Date (saved with the next
-// OK). OK checks every text against its field's width and the name against the other
+// OK). OK reads every text as company/company_text.h says (phone and tax numbers stored
+// without separators, nothing wider than its field), checks the name against the other
 // companies, writes the row and both decimal-point settings, and reloads the company
 // values. Cancel asks "Do you want to save your changes?" when something was changed.
 #pragma once

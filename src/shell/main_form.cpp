@@ -107,7 +107,11 @@ bool MainForm::ChangeCompany() {
   if (companies.empty() || !services_.chooseCompany) return false;
   const auto pick = services_.chooseCompany(companies);
   if (!pick) return false;
-  const bool ok = services_.OpenCompanyByHandle(*pick);
+  return OpenCompany(*pick);
+}
+
+bool MainForm::OpenCompany(int64_t handle) {
+  const bool ok = services_.OpenCompanyByHandle(handle);
   frame_.SetCaption(Caption());
   if (ok)
     for (auto& step : startupSteps_) step();

@@ -83,6 +83,9 @@ class MainForm {
   // Asks "All open windows will be cancelled.  Do you wish to continue?" when a child
   // window is open; Yes closes them all.
   bool CloseAllChildWindows();
+  // Opens the company with this handle in place of the open one (the setup wizard run
+  // from the menu): caption and start-up steps as for a change of company.
+  bool OpenCompany(int64_t handle);
   // Asks "Are you sure you want to exit?" when a child window is open.
   bool MayClose();
   // Closing the window: the user is logged off.

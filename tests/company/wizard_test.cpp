@@ -119,8 +119,10 @@ TEST_F(Wizard, RunsFromStartToFinishWithItsNotifications) {
   EXPECT_TRUE(wiz.FinishEnabled());
   EXPECT_FALSE(wiz.NextEnabled());
 
+  f.Prompts().Clear();
   EXPECT_TRUE(wiz.Finish());
-  EXPECT_EQ(f.Prompts().LastText(), msg::kApplicationWillClose);
+  // The program goes on with the company: nothing says it will close.
+  EXPECT_TRUE(f.Prompts().Entries().empty());
   EXPECT_FALSE(f.Prompts().Saw(Sprintf(msg::kQuitQuestion, "Mirabook Accounting")));
   EXPECT_EQ(Stored("RecoveryFlag").AsInteger(), 0);
   EXPECT_FALSE(Stored("RecoveryFlag").IsEmpty());
@@ -185,6 +187,7 @@ TEST_F(Wizard, FiscalMonthAndBooksClosedDate) {
   wiz.SetBooksClosedDate(Date::Ymd(2027, 2, 3));
   EXPECT_TRUE(wiz.LeaveBooksClosedDate());
   EXPECT_EQ(f.Prompts().LastText(), kFutureDateHint);
+  EXPECT_EQ(f.Prompts().Entries().back().kind, ScriptedPrompts::Kind::Warning);  // a hint
   EXPECT_EQ(wiz.BooksClosedDate(), Date::Ymd(2027, 2, 28));
   wiz.SetBooksClosedDate(Date());
   EXPECT_FALSE(wiz.LeaveBooksClosedDate());
@@ -259,6 +262,51 @@ TEST_F(Wizard, LocksOnceTheBooksHaveAccountsOrActivity) {
   ASSERT_TRUE(second.Next());
   EXPECT_TRUE(second.FiscalSettingsLocked());
   EXPECT_FALSE(second.SetFiscalMonth(7));
+}
+
+// Phone and tax numbers keep every digit however they are typed; what a field cannot hold
+// is refused by name and leaves the stored value alone, never cut short.
+TEST_F(Wizard, CompanyTextsKeepTheirDigitsOrAreRefused) {
+  wiz.Start();
+  wiz.SetCompanyName("Hope House");
+  ASSERT_TRUE(wiz.Next());
+  struct Case {
+    const char* field;
+    const char* typed;
+    const char* stored;   // nullptr: refused
+    const char* refusal;  // the message when refused
+  };
+  const Case cases[] = {
+      {"Phone Number", "503-555-0100", "5035550100", nullptr},
+      {"Fax Number", "(503) 555.0101", "5035550101", nullptr},
+      {"Federal ID Number", "93-1234567", "931234567", nullptr},
+      {"State", "OR", "OR", nullptr},
+      {"Address", "  12 Elm Street ", "12 Elm Street", nullptr},
+      {"State", "Oregon", nullptr, "State can have at most 2 characters."},
+      {"Phone Number", "1-503-555-0100", nullptr, "Phone Number can have at most 10 digits."},
+      {"Federal ID Number", "93-12345678", nullptr, "Federal ID Number can have at most 9 digits."},
+      {"Phone Number", "555-0100 ext 3", nullptr,
+       "Phone Number may hold only digits (separators such as \"-\" are left out)."},
+      {"City", "Salem\nOR", nullptr, "City may not contain control characters."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+    f.Prompts().Clear();
+    const std::string before = wiz.Text(c.field);
+    EXPECT_EQ(wiz.SetText(c.field, c.typed), c.stored != nullptr);
+    if (c.stored) {
+      EXPECT_EQ(wiz.Text(c.field), c.stored);
+      EXPECT_TRUE(f.Prompts().Entries().empty());
+    } else {
+      EXPECT_EQ(wiz.Text(c.field), before);
+      EXPECT_EQ(f.Prompts().Texts(), std::vector<std::string>{c.refusal});
+    }
+  }
+  ASSERT_TRUE(wiz.Next());
+  ASSERT_TRUE(wiz.Next());
+  EXPECT_EQ(Stored("Phone Number").AsString(), "5035550100");
+  EXPECT_EQ(Stored("Federal ID Number").AsString(), "931234567");
+  EXPECT_EQ(Stored("State").AsString(), "OR");
 }
 
 TEST_F(Wizard, NameOfAnotherCompanyIsRefused) {

@@ -67,7 +67,7 @@ TEST_F(CompanyInformationTest, RefusedInputIsToldAndNothingIsWritten) {
   } cases[] = {
       {"Company Name", "  ", "You must enter the organization's name."},
       {"State", "ORE", "State can have at most 2 characters."},
-      {"Federal ID Number", "1234567890", "Federal ID Number can have at most 9 characters."},
+      {"Federal ID Number", "1234567890", "Federal ID Number can have at most 9 digits."},
       {"Company Name", "river trust", "This company name has already been used!"},
   };
   for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 
 #include "accounts/segment_setup.h"
 #include "journal/linking/new_linker.h"
+#include "core/format.h"
 #include "store/query.h"
 #include "support/books_fixture.h"
 #include "support/chart_script.h"
@@ -72,7 +73,8 @@ void RunWizardWindow(CompanyFixture& f, bool withAddress) {
   Shot(&w, "wizard-6-finish");
   w.FinishButton()->click();
   EXPECT_EQ(w.result(), QDialog::Accepted);
-  EXPECT_EQ(f.Prompts().LastText(), company::wizard_messages::kApplicationWillClose);
+  EXPECT_FALSE(
+      f.Prompts().Saw(Sprintf(company::wizard_messages::kQuitQuestion, "Mirabook Accounting")));
 }
 
 // Adds a segment through the setup screen's "&New" command and the add dialog.
@@ -126,7 +128,7 @@ void BuildChartInWindows(company::CompanyServices& services, ScriptedPrompts& pr
                 [](ui::TfrmSegmentEdit& d) {
                   Choose(d.RegisterBox(), "Receivables");
                   EXPECT_TRUE(d.LastCheckEdit()->isHidden());
-                  Choose(d.ReceivableTypeBox(), "E");
+                  Choose(d.ReceivableTypeBox(), "E - Education");
                 });
     AddInWindow(screen, kObjectCodeLevel, "2010", "Accounts Payable", "AP",
                 [](ui::TfrmSegmentEdit& d) {

@@ -222,7 +222,9 @@ TEST_F(BoundWidgetsTest, EditorsShowTheCurrentRowAndStoreThroughTheFieldsEvents)
   EXPECT_EQ(errors.back(), "Amounts cannot be negative");
   EXPECT_EQ(amount.text(), QStringLiteral("12,345.67"));
 
-  // Dates as mm/dd/yyyy; a bad one changes nothing.
+  // Dates as mm/dd/yyyy; a bad one changes nothing, is named by the field's caption and
+  // stays in the box for correcting.
+  lines.FieldByName("DateOfTransaction").displayLabel = "Date";
   date.setText(QStringLiteral("1/5/2026"));
   date.setModified(true);
   ASSERT_TRUE(date.Commit());
@@ -231,8 +233,14 @@ TEST_F(BoundWidgetsTest, EditorsShowTheCurrentRowAndStoreThroughTheFieldsEvents)
   date.setText(QStringLiteral("13/45/2026"));
   date.setModified(true);
   EXPECT_FALSE(date.Commit());
-  EXPECT_EQ(errors.back(), "'13/45/2026' is not a valid date");
+  EXPECT_EQ(errors.back(), "Date: '13/45/2026' is not a valid date (mm/dd/yyyy).");
   EXPECT_EQ(lines.FieldByName("DateOfTransaction").AsDate(), Date::Ymd(2026, 1, 5));
+  EXPECT_EQ(date.text(), QStringLiteral("13/45/2026"));
+  EXPECT_TRUE(date.isModified());
+  date.setText(QStringLiteral("2/1/2026"));
+  date.setModified(true);
+  ASSERT_TRUE(date.Commit());
+  EXPECT_EQ(lines.FieldByName("DateOfTransaction").AsDate(), Date::Ymd(2026, 2, 1));
 
   cleared.click();
   EXPECT_TRUE(lines.FieldByName("Cleared").AsBool());
@@ -242,6 +250,62 @@ TEST_F(BoundWidgetsTest, EditorsShowTheCurrentRowAndStoreThroughTheFieldsEvents)
   lines.Cancel();
   EXPECT_EQ(description.text(), QStringLiteral("wages"));
   EXPECT_FALSE(cleared.isChecked());
+}
+
+// Text that can never be stored is refused before it reaches the field, by the caption
+// the screen gives the field, and kept in the box; the grid's cell editors refuse the same.
+TEST_F(BoundWidgetsTest, EditorsRefuseTextTheFieldCannotHoldAndKeepIt) {
+  DbEdit description;
+  description.Bind(lines, "Description");
+  description.Link().SetCaption("Memo line");
+  DbMoneyEdit amount;
+  amount.Bind(lines, "Amount");
+  amount.Link().SetCaption("Amount");
+  for (FieldLink* l : {&description.Link(), &amount.Link()})
+    l->onError = [this](const std::string& m) { errors.push_back(m); };
+  EXPECT_EQ(description.maxLength(), 10);  // the field's width, counted in characters
+
+  struct Case {
+    DbEdit* editor;
+    QString typed;
+    std::string refusal;  // empty: stored
+  };
+  const Case cases[] = {
+      {&amount, QStringLiteral("10.005"),
+       "Amount can have at most two decimals (whole cents): '10.005'."},
+      {&amount, QStringLiteral("(1,000.1234)"),
+       "Amount can have at most two decimals (whole cents): '(1,000.1234)'."},
+      {&amount, QStringLiteral("10.500"), ""},
+      {&amount, QStringLiteral("7"), ""},
+      {&description, QStringLiteral("tab	here"),
+       "Memo line may not contain control characters."},
+      {&description, QStringLiteral("café été!!"), ""},  // 10 characters, 13 bytes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    errors.clear();
+    const Value before = lines.FieldByName(c.editor == &amount ? "Amount" : "Description").Get();
+    c.editor->setText(c.typed);
+    c.editor->setModified(true);
+    EXPECT_EQ(c.editor->Commit(), c.refusal.empty());
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(errors.empty());
+      continue;
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{c.refusal});
+    EXPECT_EQ(c.editor->text(), c.typed);
+    const Value after = lines.FieldByName(c.editor == &amount ? "Amount" : "Description").Get();
+    EXPECT_EQ(Value::Compare(before, after), 0);
+  }
+  EXPECT_EQ(lines.FieldByName("Amount").AsMoney(), Money::FromUnits(7));
+  EXPECT_EQ(lines.FieldByName("Description").AsString(), "caf\u00e9 \u00e9t\u00e9!!");
+
+  DatasetModel model(lines, {{.field = "Amount", .title = "Amount"}});
+  model.onError = [this](const std::string& m) { errors.push_back(m); };
+  errors.clear();
+  EXPECT_FALSE(model.setData(model.index(0, 0), QStringLiteral("1.239"), Qt::EditRole));
+  EXPECT_EQ(errors, std::vector<std::string>{
+                        "Amount can have at most two decimals (whole cents): '1.239'."});
 }
 
 TEST_F(BoundWidgetsTest, LookupSearchesByNumberOrByName) {

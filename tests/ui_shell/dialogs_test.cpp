@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -142,7 +143,9 @@ TEST_F(DialogsTest, SecuritySetUpChangesRightsAndListsTheLabels) {
   ui::SecurityDialog dialog(security, Prompts(), false);
   EXPECT_EQ(dialog.LabelsTable()->rowCount(), 27);
   EXPECT_EQ(dialog.LabelsTable()->item(11, 0)->text(), QStringLiteral("M"));
-  EXPECT_EQ(dialog.LabelsTable()->item(11, 1)->text(), QStringLiteral("CashDisbursements1"));
+  // Commands by their captions, not by the names of the menu items.
+  EXPECT_EQ(dialog.LabelsTable()->item(11, 1)->text(), QStringLiteral("Cash Disbursements"));
+  EXPECT_EQ(dialog.LabelsTable()->item(0, 1)->text(), QStringLiteral("Setup Wizard"));
   EXPECT_EQ(dialog.UsersTable()->rowCount(), 2);
   dialog.SelectUser(QStringLiteral("bob"));
   QListWidget* rights = dialog.UserRights();
@@ -165,6 +168,106 @@ TEST_F(DialogsTest, SecuritySetUpChangesRightsAndListsTheLabels) {
   dialog.show();
   const auto shot = ScreenshotDir() / "security_dialog.png";
   EXPECT_TRUE(dialog.grab().save(QString::fromStdString(shot.string())));
+}
+
+// A new user's name, initials and rights are not lost by clicking another user: the
+// window asks, Cancel stays with the edits, No drops them, Yes saves them.
+TEST_F(DialogsTest, SecurityAsksBeforeLeavingAnEditedUser) {
+  ASSERT_EQ(security.LogOn("alice", "alice-pw"), shell::LogonResult::Ok);
+  ui::SecurityDialog dialog(security, Prompts(), false);
+  dialog.show();
+  QTimer::singleShot(0, [] {
+    auto* add = qobject_cast<ui::NewPasswordDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(add, nullptr);
+    add->UserName()->setText(QStringLiteral("carol"));
+    add->Password()->setText(QStringLiteral("carol-password"));
+    add->Confirm()->setText(QStringLiteral("carol-password"));
+    add->OkButton()->click();
+  });
+  dialog.AddUser();
+  const auto carol = security.Store().FindUser("carol");
+  ASSERT_TRUE(carol.has_value());
+  QTableWidget* users = dialog.UsersTable();
+  ASSERT_EQ(users->item(users->currentRow(), 0)->text(), QStringLiteral("carol"));
+  int carolRow = users->currentRow(), otherRow = carolRow == 0 ? 1 : 0;
+
+  const auto edit = [&] {
+    auto* fullName = dialog.findChild<QLineEdit*>(QStringLiteral("edtFullName"));
+    auto* initials = dialog.findChild<QLineEdit*>(QStringLiteral("edtInitials"));
+    fullName->setText(QStringLiteral("Carol Jones"));
+    emit fullName->textEdited(fullName->text());
+    initials->setText(QStringLiteral("CJ"));
+    emit initials->textEdited(initials->text());
+    QListWidget* rights = dialog.UserRights();
+    for (int i = 0; i < rights->count(); ++i)
+      if (rights->item(i)->data(Qt::UserRole).toChar() == QLatin1Char('L'))
+        rights->item(i)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(dialog.UserModified());
+  };
+  const auto click = [&](int row) {
+    users->setCurrentCell(row, 1);
+    QApplication::processEvents();
+  };
+  edit();
+  SaveScreenshot(dialog, "security_edited_user.png");
+
+  Prompts().Clear();
+  Prompts().Answer(Answer::Cancel);
+  click(otherRow);
+  EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"Do you want to save your changes?"});
+  EXPECT_EQ(users->currentRow(), carolRow);
+  EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("edtFullName"))->text(),
+            QStringLiteral("Carol Jones"));
+  EXPECT_TRUE(dialog.UserModified());
+
+  Prompts().AnswerNo();
+  click(otherRow);
+  EXPECT_NE(users->item(users->currentRow(), 0)->text(), QStringLiteral("carol"));
+  EXPECT_TRUE(security.Store().UserById(carol->id)->fullName.empty());
+
+  dialog.SelectUser(QStringLiteral("carol"));
+  carolRow = users->currentRow();
+  edit();
+  Prompts().AnswerYes();
+  click(otherRow);
+  const auto saved = security.Store().UserById(carol->id);
+  EXPECT_EQ(saved->fullName, "Carol Jones");
+  EXPECT_EQ(saved->initials, "CJ");
+  EXPECT_EQ(saved->labels, "L");
+  EXPECT_NE(users->item(users->currentRow(), 0)->text(), QStringLiteral("carol"));
+  EXPECT_FALSE(dialog.UserModified());
+
+  // Closing with edits asks too.
+  dialog.SelectUser(QStringLiteral("carol"));
+  edit();
+  Prompts().Clear();
+  Prompts().Answer(Answer::Cancel);
+  dialog.reject();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"Do you want to save your changes?"});
+}
+
+// Phone and tax numbers typed with their separators keep every digit; a state name that
+// does not fit is refused by name, and nothing is written.
+TEST_F(DialogsTest, CompanyInformationKeepsEveryDigit) {
+  ui::CompanyInformationDialog dialog(Services(), {});
+  EXPECT_GE(dialog.Edit("Phone Number")->maxLength(), 14);  // room for "(503) 555-0100"
+  EXPECT_EQ(dialog.Edit("State")->maxLength(), 2);
+  dialog.Edit("Phone Number")->setText(QStringLiteral("503-555-0100"));
+  dialog.Edit("Federal ID Number")->setText(QStringLiteral("93-1234567"));
+  dialog.Edit("Zip")->setText(QStringLiteral("97301-1234"));
+  dialog.Edit("City")->setText(QStringLiteral("Salem\tOR"));
+  dialog.OkButton()->click();
+  EXPECT_EQ(Prompts().Texts(),
+            std::vector<std::string>{"City may not contain control characters."});
+  EXPECT_TRUE(dialog.isVisible() || dialog.result() != QDialog::Accepted);
+  EXPECT_TRUE(Stored("Phone Number").IsEmpty());
+  dialog.Edit("City")->setText(QStringLiteral("Salem"));
+  dialog.OkButton()->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(Stored("Phone Number").AsString(), "5035550100");
+  EXPECT_EQ(Stored("Federal ID Number").AsString(), "931234567");
+  EXPECT_EQ(Stored("Zip").AsString(), "97301-1234");
 }
 
 TEST_F(DialogsTest, TheErrorWindowPrintsAndMailsTheReport) {
@@ -237,6 +340,25 @@ TEST_F(DialogsTest, PromptDialogsShowTheirTexts) {
                             8);
   input.Edit()->setText(QStringLiteral("ABCDEFGHIJ"));
   EXPECT_EQ(input.Text(), QStringLiteral("ABCDEFGH"));
+}
+
+// A warning shows the warning icon and an error the error icon.
+TEST_F(DialogsTest, MessageBoxesUseTheIconOfTheirKind) {
+  ui::QtPrompts prompts;
+  const auto iconOf = [&](const std::function<void()>& show) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      icon = box->icon();
+      box->accept();
+    });
+    show();
+    return icon;
+  };
+  EXPECT_EQ(iconOf([&] { prompts.Warning("Careful"); }), QMessageBox::Warning);
+  EXPECT_EQ(iconOf([&] { prompts.Error("Broken"); }), QMessageBox::Critical);
+  EXPECT_EQ(iconOf([&] { prompts.Information("Done"); }), QMessageBox::Information);
 }
 
 TEST_F(DialogsTest, CalculatorAndHelp) {

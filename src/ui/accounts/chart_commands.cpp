@@ -23,11 +23,18 @@ class LinkerHolder : public QObject {
   journal::TAccountLinker linker;
 };
 
-// The wizard ends the program whenever it closes; the next start opens the company with
-// its new settings.
-void RunWizardAndQuit(MainWindow& w) {
-  RunSetupWizard(w.Services(), {}, &w);
-  w.ForceQuit();
+// "Setup &Wizard" returns to the main window, which then opens the company the wizard
+// worked on with its new settings (or, when that company did not survive, the one that was
+// open before).
+void RunWizardFromMenu(MainWindow& w) {
+  const int64_t before = w.Services().CompanyHandle();
+  int64_t worked = 0;
+  RunSetupWizard(w.Services(), {}, &w, &worked);
+  bool exists = false;
+  for (const auto& c : w.Services().ListCompanies())
+    if (c.handle == worked && !c.subDirectory.empty()) exists = true;
+  if (exists && w.Form().OpenCompany(worked)) return;
+  if (before > 0) w.Form().OpenCompany(before);
 }
 
 }  // namespace
@@ -37,14 +44,18 @@ void RegisterChartCommands(CommandRegistry& r) {
     auto* holder = new LinkerHolder(w.Services(), &w);
     holder->setObjectName(QStringLiteral("AccountLinker"));
     w.Services().companyOpened = [holder](int64_t handle) { holder->linker.SetCompany(handle); };
-    w.Services().runSetupWizard = [&w] { RunWizardAndQuit(w); };
+    // At a first start without a company: start-up goes on with the company made, and the
+    // program ends when there is none.
+    w.Services().runSetupWizard = [&w] { RunSetupWizard(w.Services(), {}, &w); };
   });
 
-  r.Add({.id = "NewCompany1", .menu = std::string(shell::kMenuFile), .caption = "Setup &Wizard",
+  r.Add({.id = "NewCompany1",
+         .menu = std::string(shell::kMenuFile),
+         .caption = "Setup &Wizard",
          .order = 20},
         [](MainWindow& w) {
           if (!w.CloseAllChildWindows()) return;
-          RunWizardAndQuit(w);
+          RunWizardFromMenu(w);
         });
 
   r.Add({.id = "ChartofAccounts1",
@@ -56,7 +67,8 @@ void RegisterChartCommands(CommandRegistry& r) {
           auto* holder = w.findChild<LinkerHolder*>(QStringLiteral("AccountLinker"));
           if (!holder) return;
           w.OpenChild(QStringLiteral("ChartofAccounts1"), [&w, holder]() -> QWidget* {
-            auto* form = new TfrmChartOfAccounts(w.Services(), holder->linker, w.GetPrompts(), nullptr);
+            auto* form =
+                new TfrmChartOfAccounts(w.Services(), holder->linker, w.GetPrompts(), nullptr);
             form->SetPrintHandler([&w] { PrintChartOfAccounts(&w, w.Services(), w.GetPrompts()); });
             return form;
           });

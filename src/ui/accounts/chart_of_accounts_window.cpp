@@ -27,7 +27,7 @@ TfrmChartOfAccounts::TfrmChartOfAccounts(company::CompanyServices& services,
   list_ = new QListWidget(this);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   left->addWidget(list_);
-  inactiveOnly_ = new QCheckBox(QStringLiteral("Inactive Accts Only"), this);
+  inactiveOnly_ = new QCheckBox(QStringLiteral("Inactive Accounts Only"), this);
   left->addWidget(inactiveOnly_);
   layout->addLayout(left, 1);
 

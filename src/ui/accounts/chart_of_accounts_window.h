@@ -1,4 +1,4 @@
-// "Chart of Accounts": every account with its number and name, the "Inactive Accts Only"
+// "Chart of Accounts": every account with its number and name, the "Inactive Accounts Only"
 // switch and the commands "Builder", "Balances", "Deactivate"/"Activate", "Print" and
 // "&Close", on the TdmChartOfAccounts data module.
 #pragma once

@@ -135,12 +135,16 @@ void TfrmSegmentEdit::BuildObjectCodeForm(QWidget* host) {
   auto* regPage = new QWidget(classPages_);
   auto* regForm = new QFormLayout(regPage);
   register_ = new QComboBox(regPage);
-  lastCheckLabel_ = new QLabel(QStringLiteral("Last Check Num"), regPage);
+  lastCheckLabel_ = new QLabel(QStringLiteral("Last Check Number"), regPage);
   lastCheck_ = DigitsEdit(9, regPage);
   receivableLabel_ = new QLabel(QStringLiteral("Receivable Type"), regPage);
   receivableType_ = new QComboBox(regPage);
-  for (const char* letter : {"R", "E", "C", "M"})
-    receivableType_->addItem(QString::fromLatin1(letter));
+  // The letter is what is stored; its meaning is shown with it.
+  for (const auto& [letter, meaning] : {std::pair{"R", "Regular"}, std::pair{"E", "Education"},
+                                        std::pair{"C", "Customer"}, std::pair{"M", "Medicare"}})
+    receivableType_->addItem(
+        QStringLiteral("%1 - %2").arg(QString::fromLatin1(letter), QString::fromLatin1(meaning)),
+        QString::fromLatin1(letter));
   regForm->addRow(QStringLiteral("Control Register"), register_);
   regForm->addRow(lastCheckLabel_, lastCheck_);
   regForm->addRow(receivableLabel_, receivableType_);
@@ -184,8 +188,8 @@ void TfrmSegmentEdit::LoadFromModule() {
     designation_->setCurrentText(r.designator ? Q(dm_.Designators().NameOf(r.designator))
                                               : QString());
     lastCheck_->setText(r.lastRefNumUsed ? QString::number(r.lastRefNumUsed) : QString());
-    receivableType_->setCurrentText(
-        Q(accounts::ReceivableTypeLetter(r.receivableType ? r.receivableType : 1)));
+    receivableType_->setCurrentIndex(receivableType_->findData(
+        Q(accounts::ReceivableTypeLetter(r.receivableType ? r.receivableType : 1))));
   }
   filling_ = false;
   NumberChanged();
@@ -242,7 +246,7 @@ bool TfrmSegmentEdit::StoreToModule() {
   const int page = classPages_->currentIndex();
   r.controlsJournal = page == kRegisterPage ? register_->currentData().toInt() : 0;
   r.lastRefNumUsed = NumberOf(lastCheck_).value_or(0);
-  r.receivableType = accounts::ReceivableTypeOfLetter(S(receivableType_->currentText()));
+  r.receivableType = accounts::ReceivableTypeOfLetter(S(receivableType_->currentData().toString()));
   r.fasb117 = fasb117_->isChecked();
   r.excludeFromAllocations = exclude_->isChecked();
   const std::string designation = S(designation_->currentText().trimmed());

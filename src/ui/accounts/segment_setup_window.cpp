@@ -44,6 +44,7 @@ TfrmCOASetup::TfrmCOASetup(company::CompanyServices& services, Prompts& prompts,
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->setTabKeyNavigation(false);  // arrows move in the list, Tab on to the buttons
   grid_->verticalHeader()->hide();
   grid_->horizontalHeader()->setStretchLastSection(true);
   right->addWidget(grid_);
@@ -56,7 +57,8 @@ TfrmCOASetup::TfrmCOASetup(company::CompanyServices& services, Prompts& prompts,
   buttons->addWidget(delete_);
   buttons->addStretch();
   if (doneButton) {
-    auto* doneBtn = new QPushButton(QStringLiteral("&Done"), this);
+    // Alt+D belongs to "&Delete ...".
+    auto* doneBtn = new QPushButton(QStringLiteral("D&one"), this);
     buttons->addWidget(doneBtn);
     connect(doneBtn, &QPushButton::clicked, this, &TfrmCOASetup::done);
   }

@@ -24,7 +24,7 @@ class TfrmCOASetup : public QWidget {
 
  public:
   // Needs an open company ("hCompany is not greater than 0 in TfrmCOASetup.Execute").
-  // With doneButton a "&Done" button reports the tool finished (inside the builder).
+  // With doneButton a "D&one" button reports the tool finished (inside the builder).
   TfrmCOASetup(company::CompanyServices& services, Prompts& prompts, QWidget* parent = nullptr,
                bool doneButton = false);
   ~TfrmCOASetup() override;

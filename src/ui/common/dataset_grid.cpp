@@ -33,8 +33,10 @@ QWidget* DatasetDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
   }
   QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
   if (auto* line = qobject_cast<QLineEdit*>(editor); line && model) {
-    if (store::Field* f = model->EditedField(index.column()); f && FieldIsNumeric(*f))
-      line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (store::Field* f = model->EditedField(index.column())) {
+      if (FieldIsNumeric(*f)) line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (f->Type() == store::FieldType::Text) line->setMaxLength(store::EffectiveWidth(f->Def()));
+    }
   }
   return editor;
 }

@@ -139,7 +139,13 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
       if (keyed && value.typeId() != QMetaType::QString) {
         f->Set(FromVariant(value));
       } else {
-        f->SetText(FromQt(value.toString()));
+        const std::string typed = FromQt(value.toString());
+        const std::string& title = columns_[index.column()].title;
+        if (auto refusal = TypedTextRefusal(*f, title.empty() ? f->Caption() : title, typed)) {
+          Report(*refusal);
+          return false;
+        }
+        f->SetText(typed);
       }
     } else {
       return false;

@@ -1,10 +1,14 @@
 #include "ui/common/field_editors.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "core/errors.h"
@@ -74,6 +78,12 @@ void FieldLink::Report(const std::string& message) const {
   }
 }
 
+std::string FieldLink::Caption() const {
+  if (!caption_.empty()) return caption_;
+  if (store::Field* f = Field()) return f->Caption();
+  return fieldName_;
+}
+
 bool FieldLink::Apply(const std::function<void(store::Field&)>& apply) {
   store::Field* f = Field();
   if (!f || !Editable()) return false;
@@ -100,6 +110,14 @@ FieldLink* LinkOf(QWidget* w) {
 }
 
 }  // namespace
+
+void MarkReadOnly(QLineEdit* edit, bool readOnly) {
+  edit->setReadOnly(readOnly);
+  QPalette pal = edit->palette();
+  pal.setColor(QPalette::Base, readOnly ? QApplication::palette(edit).color(QPalette::Window)
+                                        : QApplication::palette(edit).color(QPalette::Base));
+  edit->setPalette(pal);
+}
 
 void RouteFieldErrors(QWidget* root, Prompts& prompts) {
   for (QWidget* w : root->findChildren<QWidget*>()) {
@@ -136,8 +154,11 @@ void DbEdit::ShowValue() {
     setText({});
     return;
   }
-  setReadOnly(!link_.Editable());
-  if (f->Type() == store::FieldType::Text) setMaxLength(store::EffectiveWidth(f->Def()));
+  MarkReadOnly(this, !link_.Editable());
+  if (f->Type() == store::FieldType::Text) {
+    setMaxLength(store::EffectiveWidth(f->Def()));
+    setToolTip(ToQt(Sprintf("At most %d characters", maxLength())));
+  }
   setText(hasFocus() ? EditingText(*f, f->Get()) : ShownText(*f, f->Get()));
   setModified(false);
 }
@@ -152,6 +173,17 @@ void DbEdit::Refresh(int changedField) {
 bool DbEdit::Commit() {
   if (!isModified()) return true;
   const std::string typed = FromQt(text());
+  if (store::Field* f = link_.Field(); f && link_.Editable()) {
+    if (auto refusal = TypedTextRefusal(*f, link_.Caption(), typed)) {
+      // The text stays as typed, marked changed, for the user to correct.
+      if (!reporting_) {
+        reporting_ = true;
+        link_.Report(*refusal);
+        reporting_ = false;
+      }
+      return false;
+    }
+  }
   const bool ok = link_.Apply([&](store::Field& f) { f.SetText(typed); });
   if (ok) ShowValue();
   setModified(false);
@@ -171,12 +203,37 @@ void DbEdit::focusInEvent(QFocusEvent* e) {
 
 void DbEdit::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
-  if (e->reason() == Qt::PopupFocusReason) return;
-  if (isModified()) {
-    Commit();
-  } else {
+  if (e->reason() == Qt::PopupFocusReason || reporting_) return;
+  if (!isModified()) {
     ShowValue();
+    return;
   }
+  // Leaving the window (a message box, another program) keeps text that cannot be stored
+  // without a word; it is refused when the box itself is left or the screen saved.
+  if (e->reason() == Qt::ActiveWindowFocusReason) {
+    if (store::Field* f = link_.Field(); f && TypedTextRefusal(*f, link_.Caption(), FromQt(text())))
+      return;
+  }
+  if (!Commit() && isModified() && isVisible()) setFocus(Qt::OtherFocusReason);
+}
+
+void DbEdit::keyPressEvent(QKeyEvent* e) {
+  if (e->matches(QKeySequence::Paste)) {
+    if (const QClipboard* clip = QGuiApplication::clipboard()) HintWidth(clip->text());
+  } else if (!e->text().isEmpty() && e->text().at(0).isPrint()) {
+    HintWidth(e->text());
+  }
+  QLineEdit::keyPressEvent(e);
+}
+
+void DbEdit::HintWidth(const QString& adding) {
+  store::Field* f = link_.Field();
+  if (!f || f->Type() != store::FieldType::Text || isReadOnly()) return;
+  const qsizetype after = text().size() - selectedText().size() + adding.size();
+  if (after <= maxLength()) return;
+  QToolTip::showText(mapToGlobal(QPoint(0, height())),
+                     ToQt(Sprintf("%s holds at most %d characters.", link_.Caption(), maxLength())),
+                     this);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -273,6 +330,12 @@ void DbMemo::Refresh(int changedField) {
 bool DbMemo::Commit() {
   if (!document()->isModified()) return true;
   const std::string typed = FromQt(toPlainText());
+  if (store::Field* f = link_.Field(); f && link_.Editable()) {
+    if (auto refusal = TypedTextRefusal(*f, link_.Caption(), typed)) {
+      link_.Report(*refusal);
+      return false;
+    }
+  }
   const bool ok = link_.Apply([&](store::Field& f) { f.SetText(typed); });
   document()->setModified(false);
   return ok;

@@ -6,7 +6,11 @@
 // dataset: the dataset is put into edit state and the field is set through Field::SetText
 // (the amount boxes thereby get the data module's automatic decimal point) or Field::Set,
 // so every rule and message stays in the data module. A refused value is reported through
-// the editor's onError (default: an error box) and the editor shows the field's value again.
+// the editor's onError (default: an error box). Text that can never be stored (not a date,
+// an amount below cents, control characters) is refused before it reaches the field, with
+// a message naming the field, and stays in the editor for correcting; a value the data
+// module refuses is replaced by the field's value again. A text editor holds at most the
+// field's width and says so when typing reaches it.
 //
 // The dataset may go away before its editors; they then show nothing and are disabled.
 #pragma once
@@ -49,6 +53,10 @@ class FieldLink {
   // (silently for an abort) and false returned.
   bool Apply(const std::function<void(store::Field&)>& apply);
   void Report(const std::string& message) const;
+  // The name messages give the field: the caption set here, else the field's display
+  // label, else its name.
+  std::string Caption() const;
+  void SetCaption(std::string caption) { caption_ = std::move(caption); }
 
   std::function<void(const std::string& message)> onError;
 
@@ -56,8 +64,13 @@ class FieldLink {
   std::function<void(int)> refresh_;
   store::Dataset* dataset_ = nullptr;
   std::string fieldName_;
+  std::string caption_;
   int observer_ = 0;
 };
+
+// Makes a box read-only and lets it look so (the window's colour behind its text), or
+// editable with the usual look again.
+void MarkReadOnly(QLineEdit* edit, bool readOnly);
 
 // Points every bound editor among a widget's children at one set of prompts.
 void RouteFieldErrors(QWidget* root, Prompts& prompts);
@@ -76,6 +89,7 @@ class DbEdit : public QLineEdit {
  protected:
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
   virtual QString ShownText(const store::Field& f, const Value& v) const;
   virtual QString EditingText(const store::Field& f, const Value& v) const;
   void ShowValue();
@@ -84,6 +98,9 @@ class DbEdit : public QLineEdit {
 
  private:
   void Refresh(int changedField);
+  // Tells that the box is full when typing or pasting would go past its width.
+  void HintWidth(const QString& adding);
+  bool reporting_ = false;
 };
 
 // A date, typed as mm/dd/yyyy or picked from a calendar (the button, or Alt+Down).

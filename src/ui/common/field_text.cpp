@@ -1,5 +1,7 @@
 #include "ui/common/field_text.h"
 
+#include "core/format.h"
+#include "core/text.h"
 #include "ui/common/qt_prompts.h"
 
 namespace mb::ui {
@@ -32,6 +34,44 @@ QString FieldEditText(const store::Field& field, const Value& v) {
       return ToQt(v.AsDate().ToUs());
     default:
       return ToQt(v.AsString());
+  }
+}
+
+std::optional<std::string> TypedTextRefusal(const store::Field& field, std::string_view caption,
+                                            std::string_view typed) {
+  switch (field.Type()) {
+    case FieldType::Text:
+      return CheckText(caption, typed, static_cast<size_t>(store::EffectiveWidth(field.Def())));
+    case FieldType::Memo:
+      return CheckText(caption, typed, 0, TextKind::kMemo);
+    default:
+      break;
+  }
+  if (auto bad = CheckText(caption, typed)) return bad;
+  const std::string trimmed = Trim(typed);
+  if (trimmed.empty()) return std::nullopt;
+  switch (field.Type()) {
+    case FieldType::Date:
+      if (!Date::Parse(trimmed))
+        return Sprintf("%s: '%s' is not a valid date (mm/dd/yyyy).", std::string(caption), trimmed);
+      return std::nullopt;
+    case FieldType::Money:
+    case FieldType::Bcd: {
+      // Without a decimal point the data module may place one itself (automatic decimal
+      // point); with one, what was typed is the amount.
+      const size_t point = trimmed.find('.');
+      if (point == std::string::npos) return std::nullopt;
+      size_t end = point + 1;
+      while (end < trimmed.size() && trimmed[end] >= '0' && trimmed[end] <= '9') ++end;
+      std::string_view decimals(trimmed.data() + point + 1, end - point - 1);
+      while (!decimals.empty() && decimals.back() == '0') decimals.remove_suffix(1);
+      if (decimals.size() > 2)
+        return Sprintf("%s can have at most two decimals (whole cents): '%s'.",
+                       std::string(caption), trimmed);
+      return std::nullopt;
+    }
+    default:
+      return std::nullopt;
   }
 }
 

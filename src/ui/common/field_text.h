@@ -5,6 +5,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "core/value.h"
 #include "store/dataset.h"
 
@@ -15,6 +19,14 @@ namespace mb::ui {
 QString FieldDisplayText(const store::Field& field, const Value& v);
 // Plain text for an editor: amounts without separators ("1234.50"), dates "mm/dd/yyyy".
 QString FieldEditText(const store::Field& field, const Value& v);
+// Why text typed into an editor of the field cannot be stored, naming the field by
+// `caption`, or nothing when it may go on to the field (whose own rules still apply):
+//   text     not valid UTF-8, control characters (a memo allows line breaks and tabs),
+//            more characters than the field holds;
+//   date     not a date ("13/45/2025");
+//   amounts  more than two decimals: money is entered in whole cents.
+std::optional<std::string> TypedTextRefusal(const store::Field& field, std::string_view caption,
+                                            std::string_view typed);
 // Numbers are shown right-aligned.
 bool FieldIsNumeric(const store::Field& field);
 // A key value for item data of lists (integers as qlonglong, text as QString).

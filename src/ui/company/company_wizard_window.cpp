@@ -16,7 +16,10 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "company/company_text.h"
 #include "company/setup_rules.h"
+#include "core/prompts.h"
+#include "ui/common/field_editors.h"
 
 namespace mb::ui {
 
@@ -52,7 +55,9 @@ std::optional<int64_t> NumberOf(const QLineEdit* e) {
 TfrmCompanyWizard::TfrmCompanyWizard(company::CompanyServices& services,
                                      company::WizardNotifications notifications, QWidget* parent,
                                      Date today)
-    : QDialog(parent), dm_(std::make_unique<TdmCompanyWizard>(services, today)) {
+    : QDialog(parent),
+      dm_(std::make_unique<TdmCompanyWizard>(services, today)),
+      prompts_(services.GetPrompts()) {
   dm_->notifications = std::move(notifications);
   setWindowTitle(Q(dm_->Caption()));
   auto* outer = new QVBoxLayout(this);
@@ -184,12 +189,19 @@ QWidget* TfrmCompanyWizard::BuildTexts(
   auto* form = new QFormLayout(page);
   for (const auto& [field, label] : fields) {
     auto* e = new QLineEdit(page);
-    e->setMaxLength(TdmCompanyWizard::FieldWidth(field));
-    form->addRow(Q(label), e);
+    e->setObjectName(Q(field));
+    // Phone and tax numbers may be typed with their separators, which are not stored.
+    e->setMaxLength(company::TypingWidth(field));
+    QString caption = Q(label);
+    if (TdmCompanyWizard::FieldWidth(field) == 2) {
+      caption += QStringLiteral(" (2 letters)");
+      e->setMaximumWidth(60);
+      e->setPlaceholderText(QStringLiteral("OR"));
+    } else if (company::HoldsDigitsOnly(field)) {
+      e->setToolTip(QStringLiteral("Stored as digits only; separators such as - are left out"));
+    }
+    form->addRow(caption, e);
     texts_.emplace_back(field, e);
-    connect(e, &QLineEdit::textEdited, this, [this, e, f = field](const QString& text) {
-      if (!dm_->SetText(f, S(text))) e->setText(Q(dm_->Text(f)));
-    });
   }
   return page;
 }
@@ -203,6 +215,11 @@ QLineEdit* TfrmCompanyWizard::TextEdit(const std::string& field) const {
 QWidget* TfrmCompanyWizard::BuildDefineAccountNumbers() {
   auto* page = new QWidget(this);
   auto* layout = new QVBoxLayout(page);
+  layout->addWidget(
+      Wrapped(QStringLiteral("Type each size as a run of zeros, one zero for each digit: \"0000\" "
+                             "makes a segment of 4 digits. Leave the size of a cost center or the "
+                             "sub account empty when you do not use it."),
+              page));
   auto* group = new QGroupBox(QStringLiteral("Account Number Definition "), page);
   auto* grid = new QGridLayout(group);
   const char* heads[6] = {"Fund",          "Cost Center 1", "Cost Center 2",
@@ -210,17 +227,29 @@ QWidget* TfrmCompanyWizard::BuildDefineAccountNumbers() {
   for (int level = 1; level <= 6; ++level) {
     const int col = (level - 1) * 2;
     grid->addWidget(new QLabel(QString::fromLatin1(heads[level - 1]), group), 0, col);
+    auto* head = qobject_cast<QLabel*>(grid->itemAtPosition(0, col)->widget());
     auto* e = new QLineEdit(group);
+    e->setObjectName(QStringLiteral("edtSize%1").arg(level));
     e->setMaxLength(company::kMaxSegmentSize);
     e->setMaximumWidth(80);
+    e->setPlaceholderText(level == 2 || level == 5 ? QStringLiteral("000") : QString());
+    e->setToolTip(
+        QStringLiteral("One zero for each digit, at most %1").arg(company::kMaxSegmentSize));
+    head->setBuddy(e);
     sizes_[level - 1] = e;
     grid->addWidget(e, 1, col);
     if (level < 6) grid->addWidget(new QLabel(QStringLiteral("-"), group), 1, col + 1);
+    // The size is taken as it is typed; the focus stays in the box until the user moves on
+    // (Tab leads from a cost center's size to its name).
     connect(e, &QLineEdit::textEdited, this, [this, level](const QString& text) {
       dm_->SetSizeText(level, S(text));
+      typingLevel_ = level;
       RefreshSizes();
-      if (level >= 2 && level <= 4 && dm_->CostCenterNameVisible(level - 1))
-        ccNames_[level - 2]->setFocus();
+      typingLevel_ = 0;
+    });
+    // A size raised to its least value shows so once the box is left.
+    connect(e, &QLineEdit::editingFinished, this, [this] {
+      if (!refreshing_) RefreshSizes();
     });
     if (level >= 2 && level <= 4) {
       auto* names = new QComboBox(group);
@@ -236,6 +265,10 @@ QWidget* TfrmCompanyWizard::BuildDefineAccountNumbers() {
   }
   layout->addWidget(group);
   layout->addStretch();
+  // Tab goes through the sizes from left to right, each cost center's name after its size.
+  QWidget* order[] = {sizes_[0], sizes_[1],   ccNames_[0], sizes_[2], ccNames_[1],
+                      sizes_[3], ccNames_[2], sizes_[4],   sizes_[5]};
+  for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   return page;
 }
 
@@ -256,8 +289,9 @@ QWidget* TfrmCompanyWizard::BuildParameters() {
     RefreshParameters();
   });
   connect(booksClosed_, &QLineEdit::editingFinished, this, [this] {
-    if (!refreshing_ && !ApplyBooksClosed()) booksClosed_->setFocus();
+    if (!refreshing_ && !ApplyBooksClosed(true)) booksClosed_->setFocus();
   });
+  connect(booksClosed_, &QLineEdit::textEdited, this, [this] { refusedDate_.clear(); });
 
   auto* ranges = new QGroupBox(QStringLiteral("Chart of Accounts Ranges"), page);
   auto* grid = new QGridLayout(ranges);
@@ -343,11 +377,7 @@ void TfrmCompanyWizard::RefreshWelcome() {
   }
   if (name_->text() != Q(dm_->CompanyNameText())) name_->setText(Q(dm_->CompanyNameText()));
   sub_->setText(Q(dm_->SubdirectoryText()));
-  sub_->setReadOnly(dm_->SubdirectoryReadOnly());
-  QPalette pal = sub_->palette();
-  pal.setColor(QPalette::Base, dm_->SubdirectoryReadOnly() ? QColor(0xd8, 0xd8, 0xd8)
-                                                           : palette().color(QPalette::Base));
-  sub_->setPalette(pal);
+  MarkReadOnly(sub_, dm_->SubdirectoryReadOnly());
   next_->setEnabled(dm_->NextEnabled());
   refreshing_ = false;
 }
@@ -355,8 +385,11 @@ void TfrmCompanyWizard::RefreshWelcome() {
 void TfrmCompanyWizard::RefreshSizes() {
   refreshing_ = true;
   for (int level = 1; level <= 6; ++level) {
-    sizes_[level - 1]->setText(Q(dm_->SizeText(level)));
-    sizes_[level - 1]->setReadOnly(dm_->SizeLocked(level));
+    // The box the user types in keeps what is typed ("0" on the way to "0000").
+    const QString shown = Q(dm_->SizeText(level));
+    if (level != typingLevel_ && sizes_[level - 1]->text() != shown)
+      sizes_[level - 1]->setText(shown);
+    MarkReadOnly(sizes_[level - 1], dm_->SizeLocked(level));
   }
   for (int cc = 1; cc <= 3; ++cc) {
     QComboBox* box = ccNames_[cc - 1];
@@ -375,12 +408,12 @@ void TfrmCompanyWizard::RefreshParameters() {
   fiscalMonth_->setCurrentIndex(dm_->FiscalMonth() - 1);
   fiscalMonth_->setEnabled(!fiscalLocked);
   booksClosed_->setText(Q(dm_->BooksClosedDate().ToUs()));
-  booksClosed_->setReadOnly(fiscalLocked);
+  MarkReadOnly(booksClosed_, fiscalLocked);
   const bool locked = dm_->StartsLocked();
   for (int i = 0; i < 8; ++i) {
     starts_[i]->setMaxLength(dm_->ObjectCodeSize());
     starts_[i]->setText(Q(dm_->ClassStartText(i)));
-    starts_[i]->setReadOnly(locked);
+    MarkReadOnly(starts_[i], locked);
     ends_[i]->setText(Q(dm_->ClassEndText(i)));
   }
   refreshing_ = false;
@@ -392,7 +425,7 @@ void TfrmCompanyWizard::RefreshReserved() {
   for (int w = 0; w < 3; ++w) {
     codes_[w]->setMaxLength(dm_->ObjectCodeSize());
     codes_[w]->setText(Q(dm_->SystemCodeText(static_cast<company::SystemCode>(w))));
-    codes_[w]->setReadOnly(locked);
+    MarkReadOnly(codes_[w], locked);
   }
   refreshing_ = false;
 }
@@ -480,12 +513,21 @@ void TfrmCompanyWizard::ApplyCode(company::SystemCode which) {
   RefreshReserved();
 }
 
-bool TfrmCompanyWizard::ApplyBooksClosed() {
+bool TfrmCompanyWizard::ApplyBooksClosed(bool tell) {
   const std::string text = S(booksClosed_->text().trimmed());
   if (text != dm_->BooksClosedDate().ToUs()) {
     const auto d = Date::Parse(text);
+    if (!text.empty() && !d) {
+      // Kept as typed for correcting; said once for each text typed.
+      if (tell && booksClosed_->text() != refusedDate_) {
+        refusedDate_ = booksClosed_->text();
+        prompts_.Information("Books Closed Date: '" + text + "' is not a valid date (mm/dd/yyyy).");
+      }
+      return false;
+    }
     dm_->SetBooksClosedDate(d.value_or(Date()));
   }
+  refusedDate_.clear();
   const bool ok = dm_->LeaveBooksClosedDate();
   refreshing_ = true;
   booksClosed_->setText(Q(dm_->BooksClosedDate().ToUs()));
@@ -493,11 +535,26 @@ bool TfrmCompanyWizard::ApplyBooksClosed() {
   return ok;
 }
 
+bool TfrmCompanyWizard::ApplyTexts(bool tell) {
+  const int page = pages_->currentIndex();
+  for (const auto& [f, e] : texts_) {
+    if (!pages_->widget(page)->isAncestorOf(e)) continue;
+    if (!dm_->SetText(f, S(e->text()), tell)) {
+      if (tell) e->setFocus();
+      return false;
+    }
+  }
+  return true;
+}
+
 bool TfrmCompanyWizard::CommitEdits() {
   switch (dm_->CurrentPage()) {
+    case company::kCompanyInformationPage:
+    case company::kAccountingInformationPage:
+      return ApplyTexts(true);
     case company::kAccountParametersPage:
       for (int i = 0; i < 8; ++i) ApplyStart(i);
-      if (!ApplyBooksClosed()) {
+      if (!ApplyBooksClosed(true)) {
         booksClosed_->setFocus();
         return false;
       }
@@ -537,6 +594,8 @@ void TfrmCompanyWizard::FinishClicked() {
 }
 
 void TfrmCompanyWizard::CancelClicked() {
+  // The work is saved to this point: what was typed on this page counts when it fits.
+  ApplyTexts(false);
   if (dm_->Cancel()) {
     closing_ = true;
     QDialog::reject();
@@ -555,10 +614,11 @@ void TfrmCompanyWizard::closeEvent(QCloseEvent* event) {
 }
 
 bool RunSetupWizard(company::CompanyServices& services, company::WizardNotifications notifications,
-                    QWidget* parent) {
+                    QWidget* parent, int64_t* companyHandle) {
   {
     TfrmCompanyWizard wizard(services, std::move(notifications), parent);
     wizard.exec();
+    if (companyHandle) *companyHandle = wizard.Module().CompanyHandle();
   }
   return services.AnyCompanyExists();
 }

@@ -1,8 +1,8 @@
 // The company setup wizard window (TfrmCompanyWizard): seven pages with a side panel of
 // their captions, on the TdmCompanyWizard data module, which holds every rule.
 //
-// The desktop program ends whenever the wizard closes: RunSetupWizard returns then, and the
-// caller ends the program (the next start opens the company with its new settings).
+// Run from the menu, the wizard returns to the main window, which opens the company with its
+// new settings; at a first start, the program ends only when no company exists afterwards.
 #pragma once
 
 #include <array>
@@ -77,9 +77,15 @@ class TfrmCompanyWizard : public QDialog {
   void ShowCurrentPage();
   void ApplyStart(int classIndex);
   void ApplyCode(company::SystemCode which);
-  bool ApplyBooksClosed();
+  // False (focus stays) for an empty or invalid date; `tell` says why an invalid one is.
+  bool ApplyBooksClosed(bool tell);
+  // Hands the texts of the shown page to the module; false at the first it refuses.
+  bool ApplyTexts(bool tell);
 
   std::unique_ptr<company::TdmCompanyWizard> dm_;
+  Prompts& prompts_;
+  QString refusedDate_;
+  int typingLevel_ = 0;  // the size box being typed in
   bool closing_ = false;
   bool refreshing_ = false;
   std::array<QLabel*, company::kWizardPageCount> steps_{};
@@ -104,8 +110,8 @@ class TfrmCompanyWizard : public QDialog {
 };
 
 // Shows the wizard modally with the notification handlers; returns whether a company
-// exists afterwards. The desktop program ends when this returns.
+// exists afterwards, and gives the handle of the company the wizard worked on (0: none).
 bool RunSetupWizard(company::CompanyServices& services, company::WizardNotifications notifications,
-                    QWidget* parent);
+                    QWidget* parent, int64_t* companyHandle = nullptr);
 
 }  // namespace mb::ui

@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "company/company_text.h"
+#include "ui/common/field_editors.h"
 #include "ui/common/qt_prompts.h"
 
 namespace mb::ui {
@@ -27,8 +29,17 @@ CompanyInformationDialog::CompanyInformationDialog(company::CompanyServices& ser
   for (const auto& f : shell::CompanyInformation::Fields()) {
     auto* edit = new QLineEdit(ToQt(data_.Get(f.field)), info);
     edit->setObjectName(ToQt(f.field));
-    edit->setMaxLength(f.width);
-    infoForm->addRow(ToQt(f.caption), edit);
+    // Phone and tax numbers may be typed with separators, which are not stored.
+    edit->setMaxLength(company::TypingWidth(f.field));
+    QString caption = ToQt(f.caption);
+    if (f.width == 2) {
+      caption += QStringLiteral(" (2 letters)");
+      edit->setMaximumWidth(60);
+      edit->setPlaceholderText(QStringLiteral("OR"));
+    } else if (company::HoldsDigitsOnly(f.field)) {
+      edit->setToolTip(QStringLiteral("Stored as digits only; separators such as - are left out"));
+    }
+    infoForm->addRow(caption, edit);
     edits_[std::string(f.field)] = edit;
   }
   tabs_->addTab(info, QStringLiteral("Company Information"));
@@ -37,7 +48,7 @@ CompanyInformationDialog::CompanyInformationDialog(company::CompanyServices& ser
   auto* accountForm = new QFormLayout(account);
   for (const auto& [caption, value] : data_.AccountInformation()) {
     auto* shown = new QLineEdit(ToQt(value), account);
-    shown->setReadOnly(true);
+    MarkReadOnly(shown, true);
     shown->setObjectName(ToQt(caption));
     accountForm->addRow(ToQt(caption), shown);
   }

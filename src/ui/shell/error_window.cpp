@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -36,13 +37,23 @@ ErrorWindow::ErrorWindow(std::string product, std::string version, std::string s
   information_ = new QPlainTextEdit(this);
   information_->setObjectName(QStringLiteral("memErrorInfo"));
   information_->setReadOnly(true);
+  information_->setTabChangesFocus(true);
   note_ = new QPlainTextEdit(ToQt(shell::WithLf(shell::ErrorReport::InitialNote())), this);
+  note_->setTabChangesFocus(true);  // Tab leads on to the buttons
   note_->setObjectName(QStringLiteral("memNote"));
 
-  auto* buttons = new QDialogButtonBox(this);
-  auto* close = buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
-  auto* print = buttons->addButton(QStringLiteral("Print"), QDialogButtonBox::ActionRole);
-  auto* mail = buttons->addButton(QStringLiteral("EMail"), QDialogButtonBox::ActionRole);
+  // Plain buttons in a row: in a button box, Tab went round Print and EMail only.
+  auto* close = new QPushButton(QStringLiteral("Close"), this);
+  auto* print = new QPushButton(QStringLiteral("Print"), this);
+  auto* mail = new QPushButton(QStringLiteral("EMail"), this);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(print);
+  buttons->addWidget(mail);
+  buttons->addStretch(1);
+  buttons->addWidget(close);
+  QWidget::setTabOrder(note_, print);
+  QWidget::setTabOrder(print, mail);
+  QWidget::setTabOrder(mail, close);
   close->setObjectName(QStringLiteral("btnClose"));
   print->setObjectName(QStringLiteral("btnPrint"));
   mail->setObjectName(QStringLiteral("btnEMail"));
@@ -55,7 +66,7 @@ ErrorWindow::ErrorWindow(std::string product, std::string version, std::string s
   layout->addWidget(information_, 2);
   layout->addWidget(new QLabel(QStringLiteral("Your note:"), this));
   layout->addWidget(note_, 1);
-  layout->addWidget(buttons);
+  layout->addLayout(buttons);
   resize(620, 480);
 }
 

@@ -48,6 +48,7 @@ JrnlClassTranslatorWindow::JrnlClassTranslatorWindow(QWidget* parent)
                                      QStringLiteral("Range End")});
   table_->setRowCount(static_cast<int>(classes.size()));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setTabKeyNavigation(false);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   for (int row = 0; row < static_cast<int>(classes.size()); ++row) {
     const journal::JrnlClassInfo info = journal::DescribeJrnlClass(classes[row].member);

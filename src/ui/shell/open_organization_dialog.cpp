@@ -28,7 +28,7 @@ OpenOrganizationDialog::OpenOrganizationDialog(std::vector<company::CompanyListE
     list_->addItem(ToQt(c.setupUnfinished ? c.name + " (setup not finished)" : c.name));
 
   auto* details = new QFormLayout;
-  details->addRow(QStringLiteral("SubDirectory"), subDirectory_);
+  details->addRow(QStringLiteral("Subdirectory"), subDirectory_);
   details->addRow(QStringLiteral("Books Closed Date"), booksClosed_);
   auto* top = new QHBoxLayout;
   top->addWidget(list_, 2);

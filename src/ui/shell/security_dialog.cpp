@@ -16,6 +16,7 @@
 
 #include "shell/access_table.h"
 #include "shell/command_map.h"
+#include "shell/company_information.h"
 #include "ui/common/qt_prompts.h"
 #include "ui/shell/logon_dialog.h"
 
@@ -28,10 +29,9 @@ QListWidget* RightsList(QWidget* parent, const char* name) {
   auto* list = new QListWidget(parent);
   list->setObjectName(QString::fromLatin1(name));
   for (const auto& e : shell::AccessTable()) {
-    auto* item =
-        new QListWidgetItem(QStringLiteral("%1  %2").arg(QChar::fromLatin1(e.label),
-                                                         ToQt(shell::PlainCaption(e.caption))),
-                            list);
+    // The command's words; its one-character label is for the curious only.
+    auto* item = new QListWidgetItem(ToQt(shell::PlainCaption(e.caption)).trimmed(), list);
+    item->setToolTip(QStringLiteral("Access label %1").arg(QChar::fromLatin1(e.label)));
     item->setData(Qt::UserRole, QChar::fromLatin1(e.label));
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     item->setCheckState(Qt::Unchecked);
@@ -85,7 +85,8 @@ SecurityDialog::SecurityDialog(shell::Security& security, Prompts& prompts, bool
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
   layout->addWidget(buttons);
-  resize(900, 600);
+  resize(960, 680);
+  WatchUserEdits();
   LoadUsers();
   LoadGroups();
 }
@@ -107,7 +108,9 @@ QWidget* SecurityDialog::BuildUsersTab() {
   users_->setSelectionMode(QAbstractItemView::SingleSelection);
   users_->verticalHeader()->hide();
   users_->horizontalHeader()->setStretchLastSection(true);
-  connect(users_, &QTableWidget::currentCellChanged, this, [this] { ShowUser(); });
+  users_->setTabKeyNavigation(false);
+  connect(users_, &QTableWidget::currentCellChanged, this,
+          [this](int row, int, int previousRow, int) { UserRowChanged(row, previousRow); });
 
   auto* add = new QPushButton(QStringLiteral("&Add User..."), tab);
   auto* password = new QPushButton(QStringLiteral("Change &Password..."), tab);
@@ -126,10 +129,13 @@ QWidget* SecurityDialog::BuildUsersTab() {
 
   auto* box = new QGroupBox(QStringLiteral("User"), tab);
   userName_ = new QLineEdit(box);
+  userName_->setObjectName(QStringLiteral("edtUserName"));
   userName_->setMaxLength(shell::kUserNameWidth);
   userFullName_ = new QLineEdit(box);
+  userFullName_->setObjectName(QStringLiteral("edtFullName"));
   userFullName_->setMaxLength(shell::kUserFieldWidth);
   userInitials_ = new QLineEdit(box);
+  userInitials_->setObjectName(QStringLiteral("edtInitials"));
   userInitials_->setMaxLength(shell::kUserFieldWidth);
   userAdmin_ = new QCheckBox(QStringLiteral("Administrative rights (every command)"), box);
   userAdmin_->setObjectName(QStringLiteral("chkAdministrator"));
@@ -150,14 +156,14 @@ QWidget* SecurityDialog::BuildUsersTab() {
   boxLayout->addWidget(userAdmin_);
   boxLayout->addWidget(userEnabled_);
   boxLayout->addWidget(new QLabel(QStringLiteral("Rights"), box));
-  boxLayout->addWidget(userRights_, 2);
+  boxLayout->addWidget(userRights_, 3);
   boxLayout->addWidget(new QLabel(QStringLiteral("Groups"), box));
   boxLayout->addWidget(userGroups_, 1);
   boxLayout->addWidget(saveUser_);
 
   auto* layout = new QHBoxLayout(tab);
-  layout->addLayout(left, 3);
-  layout->addWidget(box, 2);
+  layout->addLayout(left, 1);
+  layout->addWidget(box, 1);
   return tab;
 }
 
@@ -165,7 +171,8 @@ QWidget* SecurityDialog::BuildGroupsTab() {
   auto* tab = new QWidget(this);
   groups_ = new QListWidget(tab);
   groups_->setObjectName(QStringLiteral("lstGroups"));
-  connect(groups_, &QListWidget::currentRowChanged, this, [this] { ShowGroup(); });
+  connect(groups_, &QListWidget::currentRowChanged, this,
+          [this](int row) { GroupRowChanged(row, -1); });
   auto* add = new QPushButton(QStringLiteral("&Add Group..."), tab);
   auto* remove = new QPushButton(QStringLiteral("&Delete Group"), tab);
   connect(add, &QPushButton::clicked, this, &SecurityDialog::AddGroup);
@@ -206,33 +213,113 @@ QWidget* SecurityDialog::BuildGroupsTab() {
 
 QWidget* SecurityDialog::BuildLabelsTab() {
   const auto table = shell::AccessTable();
-  labels_ = new QTableWidget(static_cast<int>(table.size()), 4, this);
+  labels_ = new QTableWidget(static_cast<int>(table.size()), 3, this);
   labels_->setObjectName(QStringLiteral("tblLabels"));
-  labels_->setHorizontalHeaderLabels({QStringLiteral("Label"), QStringLiteral("Command"),
-                                      QStringLiteral("Menu Caption"),
-                                      QStringLiteral("Tasks Entry")});
+  labels_->setTabKeyNavigation(false);
+  labels_->setHorizontalHeaderLabels(
+      {QStringLiteral("Label"), QStringLiteral("Command"), QStringLiteral("Tasks Bar")});
   labels_->verticalHeader()->hide();
   labels_->horizontalHeader()->setStretchLastSection(true);
   int row = 0;
   for (const auto& e : table) {
     labels_->setItem(row, 0, Cell(QString(QChar::fromLatin1(e.label))));
-    labels_->setItem(row, 1, Cell(ToQt(e.menuCommand)));
-    labels_->setItem(row, 2, Cell(ToQt(shell::PlainCaption(e.caption))));
-    labels_->setItem(
-        row, 3,
-        Cell(e.tasksEntry < 0
-                 ? QString()
-                 : QStringLiteral("%1  %2").arg(e.tasksEntry).arg(ToQt(e.tasksCaption))));
+    labels_->setItem(row, 1, Cell(ToQt(shell::PlainCaption(e.caption)).trimmed()));
+    labels_->setItem(row, 2, Cell(e.tasksEntry < 0 ? QString() : ToQt(e.tasksCaption)));
     ++row;
   }
   labels_->resizeColumnsToContents();
   return labels_;
 }
 
-int64_t SecurityDialog::CurrentUserId() const {
-  const int row = users_->currentRow();
+int64_t SecurityDialog::UserIdAt(int row) const {
   if (row < 0 || !users_->item(row, 0)) return -1;
   return users_->item(row, 0)->data(Qt::UserRole).toLongLong();
+}
+
+int64_t SecurityDialog::CurrentUserId() const { return UserIdAt(users_->currentRow()); }
+
+void SecurityDialog::WatchUserEdits() {
+  const auto userEdited = [this] {
+    if (!showing_) userDirty_ = true;
+  };
+  for (QLineEdit* e : {userName_, userFullName_, userInitials_})
+    connect(e, &QLineEdit::textEdited, this, userEdited);
+  for (QCheckBox* c : {userAdmin_, userEnabled_}) connect(c, &QCheckBox::toggled, this, userEdited);
+  for (QListWidget* l : {userRights_, userGroups_})
+    connect(l, &QListWidget::itemChanged, this, userEdited);
+  const auto groupEdited = [this] {
+    if (!showing_) groupDirty_ = true;
+  };
+  connect(groupName_, &QLineEdit::textEdited, this, groupEdited);
+  for (QListWidget* l : {groupRights_, groupMembers_})
+    connect(l, &QListWidget::itemChanged, this, groupEdited);
+}
+
+bool SecurityDialog::SettleUserEdits(int64_t userId) {
+  if (!userDirty_) return true;
+  switch (prompts_.YesNoCancel(shell::kSaveChangesQuestion)) {
+    case Answer::Yes:
+      return SaveUserById(userId);
+    case Answer::No:
+      userDirty_ = false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SecurityDialog::SettleGroupEdits(int64_t groupId) {
+  if (!groupDirty_) return true;
+  switch (prompts_.YesNoCancel(shell::kSaveChangesQuestion)) {
+    case Answer::Yes:
+      return SaveGroupById(groupId);
+    case Answer::No:
+      groupDirty_ = false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SecurityDialog::UserRowChanged(int row, int previousRow) {
+  if (showing_ || row == previousRow) return;
+  if (userDirty_) {
+    const int64_t next = UserIdAt(row);
+    if (!SettleUserEdits(UserIdAt(previousRow))) {
+      // Cancel, or a save that was refused: the edited user stays current.
+      const QSignalBlocker block(users_);
+      users_->setCurrentCell(previousRow, 0);
+      return;
+    }
+    LoadUsers(next);
+    LoadGroups(CurrentGroupId());
+    return;
+  }
+  ShowUser();
+}
+
+void SecurityDialog::GroupRowChanged(int row, int) {
+  if (showing_) return;
+  if (groupDirty_) {
+    const int64_t next =
+        groups_->item(row) ? groups_->item(row)->data(Qt::UserRole).toLongLong() : -1;
+    if (!SettleGroupEdits(shownGroup_)) {
+      const QSignalBlocker block(groups_);
+      for (int r = 0; r < groups_->count(); ++r)
+        if (groups_->item(r)->data(Qt::UserRole).toLongLong() == shownGroup_)
+          groups_->setCurrentRow(r);
+      return;
+    }
+    LoadGroups(next);
+    ShowUser();
+    return;
+  }
+  ShowGroup();
+}
+
+void SecurityDialog::reject() {
+  if (!SettleUserEdits(CurrentUserId()) || !SettleGroupEdits(shownGroup_)) return;
+  QDialog::reject();
 }
 
 int64_t SecurityDialog::CurrentGroupId() const {
@@ -271,6 +358,8 @@ void SecurityDialog::SelectUser(const QString& name) {
 }
 
 void SecurityDialog::ShowUser() {
+  showing_ = true;
+  userDirty_ = false;
   const auto user = security_.Store().UserById(CurrentUserId());
   saveUser_->setEnabled(user.has_value());
   userName_->setText(user ? ToQt(user->name) : QString());
@@ -288,9 +377,11 @@ void SecurityDialog::ShowUser() {
     item->setCheckState(std::find(mine.begin(), mine.end(), g.id) != mine.end() ? Qt::Checked
                                                                                 : Qt::Unchecked);
   }
+  showing_ = false;
 }
 
 void SecurityDialog::AddUser() {
+  if (!SettleUserEdits(CurrentUserId())) return;
   NewPasswordDialog dialog(
       QStringLiteral("Add User"),
       QStringLiteral("The new user starts without rights; tick them after adding."), QString(),
@@ -307,6 +398,7 @@ void SecurityDialog::AddUser() {
 }
 
 void SecurityDialog::ChangePassword() {
+  if (!SettleUserEdits(CurrentUserId())) return;
   const auto user = security_.Store().UserById(CurrentUserId());
   if (!user) return;
   NewPasswordDialog dialog(
@@ -324,14 +416,23 @@ void SecurityDialog::DeleteUser() {
   if (!user) return;
   if (!prompts_.YesNo("Delete the user " + user->name + "?")) return;
   if (Admin().DeleteUser(user->id)) {
+    userDirty_ = false;
     LoadUsers();
     LoadGroups(CurrentGroupId());
   }
 }
 
 void SecurityDialog::SaveUser() {
-  auto user = security_.Store().UserById(CurrentUserId());
-  if (!user) return;
+  const int64_t id = CurrentUserId();
+  if (SaveUserById(id)) {
+    LoadUsers(id);
+    LoadGroups(CurrentGroupId());
+  }
+}
+
+bool SecurityDialog::SaveUserById(int64_t id) {
+  auto user = security_.Store().UserById(id);
+  if (!user) return false;
   user->name = FromQt(userName_->text());
   user->fullName = FromQt(userFullName_->text());
   user->initials = FromQt(userInitials_->text());
@@ -339,10 +440,10 @@ void SecurityDialog::SaveUser() {
   user->enabled = userEnabled_->isChecked();
   user->labels = CheckedLabels(userRights_);
   auto admin = Admin();
-  if (!admin.UpdateUser(*user)) return;
+  if (!admin.UpdateUser(*user)) return false;
   admin.SetGroupsOfUser(user->id, CheckedIds(userGroups_));
-  LoadUsers(user->id);
-  LoadGroups(CurrentGroupId());
+  userDirty_ = false;
+  return true;
 }
 
 void SecurityDialog::LoadGroups(int64_t select) {
@@ -362,6 +463,9 @@ void SecurityDialog::LoadGroups(int64_t select) {
 }
 
 void SecurityDialog::ShowGroup() {
+  showing_ = true;
+  groupDirty_ = false;
+  shownGroup_ = CurrentGroupId();
   std::optional<shell::GroupRecord> group;
   for (auto& g : security_.Store().Groups())
     if (g.id == CurrentGroupId()) group = g;
@@ -376,9 +480,11 @@ void SecurityDialog::ShowGroup() {
                                      group->members.end();
     item->setCheckState(member ? Qt::Checked : Qt::Unchecked);
   }
+  showing_ = false;
 }
 
 void SecurityDialog::AddGroup() {
+  if (!SettleGroupEdits(shownGroup_)) return;
   auto name = prompts_.InputText("Add Group", "Group name:", "", shell::kGroupNameWidth);
   if (!name) return;
   if (const auto id = Admin().AddGroup({.name = *name})) {
@@ -392,6 +498,7 @@ void SecurityDialog::DeleteGroup() {
   if (id < 0 || !groups_->currentItem()) return;
   if (!prompts_.YesNo("Delete the group " + FromQt(groups_->currentItem()->text()) + "?")) return;
   if (Admin().DeleteGroup(id)) {
+    groupDirty_ = false;
     LoadGroups();
     ShowUser();
   }
@@ -399,12 +506,18 @@ void SecurityDialog::DeleteGroup() {
 
 void SecurityDialog::SaveGroup() {
   const int64_t id = CurrentGroupId();
-  if (id < 0) return;
-  shell::GroupRecord g{id, FromQt(groupName_->text()), CheckedLabels(groupRights_),
-                       CheckedIds(groupMembers_)};
-  if (!Admin().UpdateGroup(g)) return;
+  if (!SaveGroupById(id)) return;
   LoadGroups(id);
   ShowUser();
+}
+
+bool SecurityDialog::SaveGroupById(int64_t id) {
+  if (id < 0) return false;
+  shell::GroupRecord g{id, FromQt(groupName_->text()), CheckedLabels(groupRights_),
+                       CheckedIds(groupMembers_)};
+  if (!Admin().UpdateGroup(g)) return false;
+  groupDirty_ = false;
+  return true;
 }
 
 }  // namespace mb::ui

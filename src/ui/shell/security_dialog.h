@@ -1,6 +1,10 @@
 // "Security": users with their rights and enabled flag, groups with their labels and
 // members, and the list of access labels with the command each guards. Every change goes
 // through shell::SecurityAdmin, which refuses what would break the rules.
+//
+// Edits of a user or a group are kept until "Save User" / "Save Group"; moving to another
+// user or group, adding, deleting or closing first asks "Do you want to save your
+// changes?" (Yes saves, No drops them, Cancel stays where the edits are).
 #pragma once
 
 #include <QDialog>
@@ -45,6 +49,10 @@ class SecurityDialog : public QDialog {
   void AddGroup();
   void DeleteGroup();
   void SaveGroup();
+  bool UserModified() const { return userDirty_; }
+  bool GroupModified() const { return groupDirty_; }
+  // Close, Escape and the close box: first settles unsaved edits.
+  void reject() override;
 
  private:
   QWidget* BuildUsersTab();
@@ -54,6 +62,15 @@ class SecurityDialog : public QDialog {
   void ShowUser();
   void LoadGroups(int64_t select = -1);
   void ShowGroup();
+  // Unsaved edits of the shown user (group): true when the caller may go on.
+  bool SettleUserEdits(int64_t userId);
+  bool SettleGroupEdits(int64_t groupId);
+  bool SaveUserById(int64_t id);
+  bool SaveGroupById(int64_t id);
+  void UserRowChanged(int row, int previousRow);
+  void GroupRowChanged(int row, int previousRow);
+  void WatchUserEdits();
+  int64_t UserIdAt(int row) const;
   int64_t CurrentUserId() const;
   int64_t CurrentGroupId() const;
   shell::SecurityAdmin Admin();
@@ -76,6 +93,10 @@ class SecurityDialog : public QDialog {
   QListWidget* groupRights_ = nullptr;
   QListWidget* groupMembers_ = nullptr;
   QTableWidget* labels_ = nullptr;
+  bool userDirty_ = false;
+  bool groupDirty_ = false;
+  bool showing_ = false;
+  int64_t shownGroup_ = -1;
 };
 
 }  // namespace mb::ui

@@ -43,15 +43,22 @@ TfrmToDoItem::TfrmToDoItem(store::MemTable& list, Prompts& prompts, QWidget* par
   date_->setObjectName(QStringLiteral("DateToDo"));
   date_->Bind(list, "DateToDo");
   date_->setMaximumWidth(140);
-  // The stored description holds 40 characters: one line, limited as typed.
+  // The stored description holds 40 characters: one line, limited as typed (the box says
+  // so when it is full).
   description_ = new DbEdit(this);
   description_->setObjectName(QStringLiteral("Desc"));
   description_->Bind(list, "Desc");
   description_->setMinimumWidth(300);
   form->addRow(QStringLiteral("Priority:"), priority_);
   form->addRow(QStringLiteral("Initials"), initials_);
-  form->addRow(QStringLiteral("DateToDo"), date_);
+  form->addRow(QStringLiteral("Date To Do"), date_);
   form->addRow(QStringLiteral("Description"), description_);
+  priority_->Link().SetCaption("Priority");
+  initials_->Link().SetCaption("Initials");
+  date_->Link().SetCaption("Date To Do");
+  description_->Link().SetCaption("Description");
+  description_->setPlaceholderText(
+      QStringLiteral("At most %1 characters").arg(description_->maxLength()));
 
   save_ = new QPushButton(QStringLiteral("Save"), this);
   save_->setDefault(true);
