@@ -70,9 +70,9 @@ TEST_F(RebalanceWindowTest, ShowsTheRunsProgressAndResultThenOffersMirabook) {
   EXPECT_EQ(maxSeen, w.Bar()->maximum());
   EXPECT_TRUE(w.StartButton()->isEnabled());
   EXPECT_TRUE(w.CloseButton()->isEnabled());
-  w.grab().save(QString::fromStdString(
-      (std::filesystem::path(MIRABOOK_BINARY_DIR) / "screenshots" / "rebalance_funds.png")
-          .string()));
+  const auto shots = std::filesystem::path(MIRABOOK_BINARY_DIR) / "screenshots";
+  std::filesystem::create_directories(shots);
+  EXPECT_TRUE(w.grab().save(QString::fromStdString((shots / "rebalance_funds.png").string())));
 
   w.StartButton()->click();
   EXPECT_FALSE(w.isVisible());

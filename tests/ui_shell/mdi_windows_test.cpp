@@ -3,9 +3,11 @@
 // width when cascaded or resized, and the window titles the desktop shows.
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScrollArea>
 
 #include "reports/chart_reports.h"
@@ -130,6 +132,34 @@ TEST_F(MdiWindowsTest, TitlesNameTheProgramOnce) {
                             : title + QString::fromUtf8(" \u2014 ") + display;
   EXPECT_EQ(shown, QStringLiteral("Mirabook Accounting - Test Org"));
   EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Mirabook"));
+}
+
+}  // namespace
+}  // namespace mb::test
+
+namespace mb::test {
+namespace {
+
+class PrinterSetupTest : public WindowFixture, public ::testing::Test {};
+
+// "Printer Setup" chooses a printer for later; its button does not promise to print.
+TEST_F(PrinterSetupTest, TheButtonSaysWhatItDoes) {
+  ui::MainWindow& w = Start("alice", "alice-pw");
+  QStringList buttons;
+  QString title;
+  QTimer::singleShot(50, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    title = modal->windowTitle();
+    for (QDialogButtonBox* box : modal->findChildren<QDialogButtonBox*>())
+      for (QAbstractButton* b : box->buttons()) buttons << b->text();
+    if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+  });
+  w.Invoke("PrinterSetup1");
+  EXPECT_EQ(title, QStringLiteral("Printer Setup"));
+  EXPECT_TRUE(buttons.contains(QStringLiteral("&Use These Settings")))
+      << buttons.join(", ").toStdString();
+  EXPECT_FALSE(buttons.contains(QStringLiteral("&Print")));
 }
 
 }  // namespace

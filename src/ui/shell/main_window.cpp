@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QKeySequence>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -426,6 +428,11 @@ void MainWindow::BringToFront() {
 void MainWindow::PrinterSetup() {
   QPrintDialog dialog(&Printer(), this);
   dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+  // The dialog only chooses the printer and its settings for what is printed later; its
+  // "Print" button would promise more.
+  for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+    if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+      ok->setText(QStringLiteral("&Use These Settings"));
   dialog.exec();
 }
 
