@@ -119,8 +119,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   Application app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Mirabook"));
-  QApplication::setApplicationDisplayName(QString::fromLatin1(kTitle));
+  ui::NameApplication();
   QApplication::setApplicationVersion(QStringLiteral(MIRABOOK_VERSION));
 
   // 1. One running copy.

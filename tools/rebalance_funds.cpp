@@ -2,11 +2,20 @@
 // transaction of an organization. The desktop program starts it and quits; it can also be
 // run by hand:
 //
-//   RebalanceFunds [--data-root DIR] [--company SUBDIR]
+//   RebalanceFunds [--data-root DIR] [--company SUBDIR] [--no-window]
 //
 // Without --company it takes the only organization, else the one opened last. The whole run
 // is one store transaction: it lands completely or not at all.
+//
+// On a desktop it shows a window with the progress and the result, from which the desktop
+// program can be started again. With --no-window, or without a display, it is a console
+// program: progress and messages on stderr, the result on stdout.
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -16,6 +25,7 @@
 #include "core/prompts.h"
 #include "core/settings.h"
 #include "journal/rebalance.h"
+#include "rebalance_window.h"
 
 namespace {
 
@@ -75,35 +85,94 @@ class BarProgress final : public Progress {
   int total_ = 0, done_ = 0, shown_ = -1;
 };
 
+// A window can be shown: an X or Wayland display, and no platform that shows nothing (the
+// test runs and scripts set QT_QPA_PLATFORM=offscreen).
+bool HaveDisplay() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && (std::string(platform).rfind("offscreen", 0) == 0 ||
+                   std::string(platform).rfind("minimal", 0) == 0))
+    return false;
+  const char* x = std::getenv("DISPLAY");
+  const char* wl = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wl && *wl);
+}
+
+// Messages before the run (no organization, a company that does not open) in a box.
+class BoxPrompts final : public Prompts {
+ public:
+  void Information(std::string_view t, std::string_view) override { Box(t); }
+  void Warning(std::string_view t, std::string_view) override { Box(t); }
+  void Error(std::string_view t, std::string_view) override { Box(t); }
+  bool YesNo(std::string_view t, std::string_view) override {
+    Box(t);
+    return false;
+  }
+  Answer YesNoCancel(std::string_view t, std::string_view) override {
+    Box(t);
+    return Answer::No;
+  }
+  Answer YesNoAll(std::string_view t, std::string_view) override {
+    Box(t);
+    return Answer::No;
+  }
+  std::optional<std::string> InputText(std::string_view, std::string_view label, std::string_view,
+                                       int) override {
+    Box(label);
+    return std::nullopt;
+  }
+  void MissingRequiredFields(const std::vector<std::string>&) override {}
+
+  static void Box(std::string_view t) {
+    QMessageBox::warning(nullptr, QStringLiteral("Rebalance Funds"),
+                         QString::fromUtf8(t.data(), static_cast<int>(t.size())));
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::optional<std::filesystem::path> dataRoot;
   std::optional<std::string> company;
+  bool window = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if ((a == "--data-root" || a == "--company") && i + 1 < argc) {
+    if (a == "--no-window") {
+      window = false;
+    } else if ((a == "--data-root" || a == "--company") && i + 1 < argc) {
       if (a == "--data-root") {
         dataRoot = argv[++i];
       } else {
         company = argv[++i];
       }
     } else if (a == "--help" || a == "-h") {
-      std::printf("Usage: RebalanceFunds [--data-root DIR] [--company SUBDIR]\n");
+      std::printf("Usage: RebalanceFunds [--data-root DIR] [--company SUBDIR] [--no-window]\n");
       return 0;
     } else {
       std::fprintf(stderr, "RebalanceFunds: unknown argument '%s'\n", a.c_str());
       return 2;
     }
   }
+  window = window && HaveDisplay();
+  std::optional<QApplication> app;
+  if (window) {
+    app.emplace(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Mirabook"));
+  }
+  const auto fail = [&](const std::string& message) {
+    std::fprintf(stderr, "RebalanceFunds: %s\n", message.c_str());
+    if (window) BoxPrompts::Box(message);
+    return 1;
+  };
   try {
     const auto configDir = ConfigDirectory();
     Registry registry(configDir);
-    StderrPrompts prompts;
+    StderrPrompts consolePrompts;
+    BoxPrompts boxPrompts;
+    Prompts& prompts = window ? static_cast<Prompts&>(boxPrompts) : consolePrompts;
     BarProgress progress;
     NullLog log;
-    company::ProgramContext ctx{
-        configDir, ResolveDataRoot(dataRoot, configDir), registry, prompts, progress, log};
+    const std::filesystem::path root = ResolveDataRoot(dataRoot, configDir);
+    company::ProgramContext ctx{configDir, root, registry, prompts, progress, log};
     company::CompanyServices services(std::move(ctx));
     const auto companies = services.ListCompanies();
     std::string sub;
@@ -117,23 +186,31 @@ int main(int argc, char** argv) {
       for (const auto& c : companies)
         if (c.handle == last) sub = c.subDirectory;
     }
-    if (sub.empty()) {
-      std::fprintf(stderr, "RebalanceFunds: choose the organization with --company SUBDIR\n");
-      return 1;
-    }
+    if (sub.empty()) return fail("choose the organization with --company SUBDIR");
     if (!services.OpenCompanyBySubdirectory(sub)) return 1;
     journal::TqxSrcJrnl engine(services);
     engine.OpenJournal();
-    const auto r = journal::RebalanceFunds(engine, progress);
-    for (const auto& m : r.messages) prompts.Warning(m, {});
-    std::printf(
-        "Rebalanced funds of %lld transactions: %lld rebuilt, %lld without fund balancing any "
-        "more, %lld orphaned fund-balancing transactions removed.\n",
-        static_cast<long long>(r.transactions), static_cast<long long>(r.rebuilt),
-        static_cast<long long>(r.removed), static_cast<long long>(r.orphansRemoved));
-    return 0;
+    if (!window) {
+      const auto r = journal::RebalanceFunds(engine, progress);
+      for (const auto& m : r.messages) prompts.Warning(m, {});
+      std::printf("%s\n", tools::RebalanceSummary(r).c_str());
+      return 0;
+    }
+    // The desktop program lies in this program's folder.
+    const QString mirabook =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mirabook"));
+    QStringList arguments;
+    if (dataRoot)
+      arguments << QStringLiteral("--data-root") << QString::fromStdString(root.string());
+    tools::RebalanceWindow w(
+        QString::fromStdString(services.CompanyName()),
+        [&engine](Progress& p) { return journal::RebalanceFunds(engine, p); }, mirabook, arguments);
+    w.show();
+    const bool ok = w.Run();
+    std::printf("%s\n", w.ResultText().toStdString().c_str());
+    w.exec();
+    return ok ? 0 : 1;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "RebalanceFunds: %s\n", e.what());
-    return 1;
+    return fail(e.what());
   }
 }

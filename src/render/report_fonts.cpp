@@ -90,6 +90,11 @@ QFont ReportFont(const reports::FontSpec& font, double pointSize) {
   f.setUnderline(font.underline);
   f.setHintingPreference(QFont::PreferNoHinting);
   f.setStyleStrategy(QFont::PreferOutline);
+  // Letters are drawn one glyph each: a ligature ("ffi" in "Office") would make the text of a
+  // PDF differ from the data, so searching or copying it would fail. Qt shapes without
+  // ligatures whenever a letter spacing is set; the smallest step it keeps (1/64 pixel at
+  // 96 dpi) is far below what the eye or the layout notices.
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
   return f;
 }
 

@@ -132,6 +132,37 @@ TEST(ReportPainter, PdfHasThePaperSizeAndRealText) {
   EXPECT_FALSE(std::filesystem::exists(dir / "no-dir"));
 }
 
+bool HavePdfToText() {
+  return Shell("command -v pdftotext").find("pdftotext") != std::string::npos;
+}
+
+// Searching or copying from a PDF finds the text as typed: "ffi", "fl" and the like are drawn
+// as separate letters, never as one ligature glyph, in every family the reports use.
+TEST(ReportPainter, PdfTextHasNoLigatures) {
+  if (!HavePdfToText()) GTEST_SKIP() << "pdftotext is not installed";
+  auto t = std::make_shared<store::MemTable>();
+  t->AddField("Name", store::FieldType::Text, 60);
+  t->Open();
+  const std::vector<std::string> words{"Office Supplies", "Affiliated fluffy Staff",
+                                       "Official flow fi ff"};
+  for (const auto& w : words) t->AppendRecord({Value(w)});
+  ReportDefinition def;
+  def.name = "Ligatures";
+  def.page = PageSetup::Letter(false);
+  def.detail.height = 8;
+  def.detail.Add(FieldAt("Name", {0, 0, 80, 6}, {}, Align::Left, FontSpec{"Sans", 11}));
+  def.detail.Add(FieldAt("Name", {85, 0, 80, 6}, {}, Align::Right, FontSpec{"Serif", 11}.Bold()));
+  TempDir dir;
+  const auto file = dir / "ligatures.pdf";
+  render::WritePdf(render::LayOut(Report(def, t)), file);
+  const std::string text = Shell("pdftotext -raw '" + file.string() + "' -");
+  for (const auto& w : words) {
+    size_t count = 0;
+    for (size_t at = text.find(w); at != std::string::npos; at = text.find(w, at + 1)) ++count;
+    EXPECT_EQ(count, 2u) << w << " in:\n" << text;
+  }
+}
+
 TEST(ReportPainter, PrintsThePageRangeTheUserChose) {
   TempDir dir;
   const auto file = dir / "printed.pdf";

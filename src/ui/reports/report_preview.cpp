@@ -51,6 +51,10 @@ ReportPreview::ReportPreview(std::shared_ptr<const reports::Report> report, Prom
 
   auto* bar = new QToolBar(this);
   bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  // The bar folds its last buttons into its extension menu rather than holding the window
+  // wider than the workspace (cascading would push the page out of sight).
+  bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  bar_ = bar;
   QAction* print =
       bar->addAction(style()->standardIcon(QStyle::SP_DialogOkButton), tr("&Print..."));
   print->setShortcut(QKeySequence::Print);
@@ -100,6 +104,7 @@ ReportPreview::ReportPreview(std::shared_ptr<const reports::Report> report, Prom
   pageView_->setContentsMargins(kPageMarginPx, kPageMarginPx, kPageMarginPx, kPageMarginPx);
   scroll_->setWidget(pageView_);
   scroll_->setWidgetResizable(false);
+  scroll_->viewport()->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -110,6 +115,16 @@ ReportPreview::ReportPreview(std::shared_ptr<const reports::Report> report, Prom
 }
 
 ReportPreview::~ReportPreview() = default;
+
+QSize ReportPreview::sizeHint() const {
+  const int width = std::max(bar_->sizeHint().width(), 640);
+  QSize hint(width, width * 3 / 4);
+  // Inside the workspace, cascading leaves room for the window's frame and offset.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+    if (QMdiArea* area = sub->mdiArea())
+      hint = hint.boundedTo(area->viewport()->size() - QSize(60, 80)).expandedTo({240, 180});
+  return hint;
+}
 
 void ReportPreview::ShowPage(int number) {
   const int n = std::clamp(number, 1, std::max(1, PageCount()));
@@ -148,6 +163,7 @@ void ReportPreview::ApplyZoomChoice(int index) {
 
 void ReportPreview::Refresh() {
   const QSize view = scroll_->viewport()->size();
+  shownFor_ = view;
   const double width = std::max(1.0, layout_.widthMm), height = std::max(1.0, layout_.heightMm);
   const double fitWidth = std::max(1, view.width() - 2 * kPageMarginPx) / width;
   switch (mode_) {
@@ -169,9 +185,11 @@ void ReportPreview::Refresh() {
   pageView_->adjustSize();
 }
 
-void ReportPreview::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  if (mode_ != ZoomMode::Percent) Refresh();
+bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize &&
+      mode_ != ZoomMode::Percent && scroll_->viewport()->size() != shownFor_)
+    Refresh();
+  return QWidget::eventFilter(watched, event);
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent* event) {

@@ -19,6 +19,7 @@ class QLabel;
 class QPrinter;
 class QScrollArea;
 class QSpinBox;
+class QToolBar;
 
 namespace mb::ui {
 
@@ -41,6 +42,9 @@ class ReportPreview : public QWidget {
   int CurrentPage() const { return page_; }
   void ShowPage(int number);
 
+  // Room for the whole tool bar and a readable page when the window is cascaded.
+  QSize sizeHint() const override;
+
   ZoomMode Mode() const { return mode_; }
   // Pixels per millimetre of the page shown.
   double PixelsPerMm() const { return pxPerMm_; }
@@ -62,7 +66,9 @@ class ReportPreview : public QWidget {
   void SaveAs();
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  // Page width and whole page follow the view's size, however it changes (the window
+  // resized, cascaded, tiled, maximised or restored, a scroll bar coming or going).
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -77,6 +83,8 @@ class ReportPreview : public QWidget {
   ZoomMode mode_ = ZoomMode::PageWidth;
   int percent_ = 100;
   double pxPerMm_ = 1;
+  QSize shownFor_;  // the view size the page was last drawn for
+  QWidget* bar_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QLabel* pageView_ = nullptr;
   QSpinBox* pageBox_ = nullptr;

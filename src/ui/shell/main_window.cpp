@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QKeySequence>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -34,7 +36,15 @@ namespace {
 constexpr std::string_view kSingleClickMessage =
     "Please use a Single Click with the mouse to open this item.";
 
+// The property of a child window that holds its task for the action panel.
+constexpr char kTaskProperty[] = "actionPanelTask";
+
 }  // namespace
+
+void NameApplication() {
+  QCoreApplication::setApplicationName(QStringLiteral("Mirabook"));
+  QGuiApplication::setApplicationDisplayName(QString());
+}
 
 MainWindow::MainWindow(company::CompanyServices& services, shell::Security& security,
                        const CommandRegistry& commands, shell::LogonPrompt& logon, QWidget* parent)
@@ -62,6 +72,7 @@ MainWindow::MainWindow(company::CompanyServices& services, shell::Security& secu
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   layout->addWidget(mdi_, 1);
   setCentralWidget(central);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::ChildActivated);
 
   tasksDock_ = new QDockWidget(QStringLiteral("Tasks"), this);
   tasksDock_->setObjectName(QStringLiteral("TasksBar"));
@@ -89,6 +100,9 @@ MainWindow::MainWindow(company::CompanyServices& services, shell::Security& secu
 }
 
 MainWindow::~MainWindow() {
+  // The workspace's children go after this window's own parts; their last activation
+  // signal must not reach a half-destroyed window.
+  disconnect(mdi_, nullptr, this, nullptr);
   // The hooks point at this window.
   services_.chooseCompany = nullptr;
   services_.requestExit = nullptr;
@@ -219,7 +233,33 @@ QPrinter& MainWindow::Printer() {
 }
 
 void MainWindow::ShowTask(std::string_view task) {
-  actionPanel_->setText(ToQt(kTaskCaption) + QStringLiteral(" - ") + ToQt(task));
+  currentTask_ = ToQt(task);
+  ShowPanelTask(currentTask_);
+}
+
+void MainWindow::ShowPanelTask(const QString& task) {
+  actionPanel_->setText(task.isEmpty() ? ToQt(kTaskCaption)
+                                       : ToQt(kTaskCaption) + QStringLiteral(" - ") + task);
+}
+
+void MainWindow::ChildActivated(QMdiSubWindow* sub) {
+  if (!sub) {
+    // The workspace also loses its active child while the frame is inactive (a dialog is
+    // up); only an empty workspace clears the panel.
+    bool anyOpen = false;
+    for (QMdiSubWindow* s : mdi_->subWindowList())
+      if (s->isVisible()) anyOpen = true;
+    if (!anyOpen) {
+      currentTask_.clear();
+      ShowPanelTask(currentTask_);
+    }
+    return;
+  }
+  // A window opened by a command, or from another window (a preview from its report's
+  // window), carries on the task that opened it.
+  if (!sub->property(kTaskProperty).isValid()) sub->setProperty(kTaskProperty, currentTask_);
+  currentTask_ = sub->property(kTaskProperty).toString();
+  ShowPanelTask(currentTask_);
 }
 
 QString MainWindow::ActionPanelText() const { return actionPanel_->text(); }
@@ -246,7 +286,15 @@ QMdiSubWindow* MainWindow::OpenChild(const QString& key, const std::function<QWi
   sub->setObjectName(key);
   children_[key] = sub;
   sub->show();
-  if (sized) sub->resize(sub->size() + (wanted - widget->size()));
+  if (sized) {
+    // Next to a maximised child the new one opens maximised too; its own size is then the
+    // size it takes when restored (resizing it maximised would leave it small but marked
+    // maximised).
+    const bool maximised = sub->isMaximized();
+    if (maximised) sub->showNormal();
+    sub->resize(sub->size() + (wanted - widget->size()));
+    if (maximised) sub->showMaximized();
+  }
   mdi_->setActiveSubWindow(sub);
   return sub;
 }
@@ -265,8 +313,16 @@ void MainWindow::Invoke(std::string_view id) {
     if (def->enabled || form_.DebugMode()) GetPrompts().Information(shell::kNoRightMessage);
     return;
   }
-  if (!def->task.empty()) ShowTask(def->task);
+  // Commands without a task of their own (viewers, frame commands) name none, so a window
+  // they open does not take over the previous window's task.
+  ShowTask(def->task);
   (*handler)(*this);
+  // Back to the active child's task once a dialog of the command has closed.
+  if (QMdiSubWindow* active = mdi_->currentSubWindow()) {
+    ChildActivated(active);
+  } else {
+    ChildActivated(nullptr);
+  }
 }
 
 QAction* MainWindow::CommandAction(std::string_view id) const {
@@ -372,6 +428,11 @@ void MainWindow::BringToFront() {
 void MainWindow::PrinterSetup() {
   QPrintDialog dialog(&Printer(), this);
   dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+  // The dialog only chooses the printer and its settings for what is printed later; its
+  // "Print" button would promise more.
+  for (QDialogButtonBox* box : dialog.findChildren<QDialogButtonBox*>())
+    if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+      ok->setText(QStringLiteral("&Use These Settings"));
   dialog.exec();
 }
 

@@ -49,6 +49,11 @@ class RefreshableWindow {
 
 inline constexpr std::string_view kTaskCaption = "Mirabook Accounting";
 
+// Names the program for the desktop. The display name stays empty on purpose: the window
+// system appends a display name to every top-level title that does not already end with it,
+// and the main window's caption ("Mirabook Accounting - <company>") begins with the title.
+void NameApplication();
+
 class MainWindow : public QMainWindow, private shell::MainFrame {
   Q_OBJECT
 
@@ -70,6 +75,9 @@ class MainWindow : public QMainWindow, private shell::MainFrame {
   Progress& StatusProgress() { return *progress_; }
   QPrinter& Printer();
 
+  // Names the task in the action panel. The child window activated next takes the task as
+  // its own; the panel then follows the active child and shows only the caption when no
+  // child window is open.
   void ShowTask(std::string_view task);
   QString ActionPanelText() const;
   QMdiSubWindow* OpenChild(const QString& key, const std::function<QWidget*()>& create);
@@ -131,6 +139,9 @@ class MainWindow : public QMainWindow, private shell::MainFrame {
   void BuildStatusBar();
   void TasksClicked(QListWidgetItem* item);
   void TasksDoubleClicked(QListWidgetItem* item);
+  // The action panel after a change of active child (nullptr: none active).
+  void ChildActivated(QMdiSubWindow* sub);
+  void ShowPanelTask(const QString& task);
 
   company::CompanyServices& services_;
   shell::Security& security_;
@@ -140,6 +151,8 @@ class MainWindow : public QMainWindow, private shell::MainFrame {
 
   QMdiArea* mdi_ = nullptr;
   QLabel* actionPanel_ = nullptr;
+  // The task named last; a child window activated for the first time takes it.
+  QString currentTask_;
   QDockWidget* tasksDock_ = nullptr;
   QListWidget* tasks_ = nullptr;
   QLabel* userName_ = nullptr;
