@@ -1,6 +1,7 @@
 // The commands of the program. Each module that brings a screen adds its commands here
 // (see command_registry.h); the order of the lines does not matter, each command's menu
 // path and order place it.
+#include "ui/banking/books_closing_window.h"
 #include "ui/shell/command_registry.h"
 
 namespace mb::ui {
@@ -14,6 +15,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterChartCommands(registry);
   RegisterToDoCommands(registry);
   RegisterJournalCommands(registry);
+  RegisterBooksClosingCommand(registry);
 }
 
 }  // namespace mb::ui
