@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
   try {
     privateDir = std::make_unique<store::PrivateDirectory>(TempDirectory());
   } catch (const Error& e) {
-    QMessageBox::critical(nullptr, QString::fromLatin1(kTitle), QString::fromUtf8(e.what()));
+    QMessageBox::critical(nullptr, QString::fromLatin1(kTitle), ToQt(e.what()));
     return 1;
   }
   FileLog log(privateDir->Path() / "diagnostic.log");

@@ -1,4 +1,5 @@
 #include "rebalance_window.h"
+#include "render/qt_string.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,12 +16,6 @@
 
 namespace mb::tools {
 
-namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
-}  // namespace
-
 std::string RebalanceSummary(const journal::RebalanceResult& r) {
   return "Rebalanced funds of " + std::to_string(r.transactions) +
          " transactions: " + std::to_string(r.rebuilt) + " rebuilt, " + std::to_string(r.removed) +
@@ -36,7 +31,7 @@ class RebalanceWindow::BarProgress final : public Progress {
   void Start(std::string_view caption, int total) override {
     bar_->setRange(0, total > 0 ? total : 0);
     bar_->setValue(0);
-    step_->setText(Q(caption));
+    step_->setText(ToQt(caption));
     Repaint();
   }
   void Step(int count) override {
@@ -116,13 +111,13 @@ bool RebalanceWindow::Run() {
   QString text;
   try {
     const journal::RebalanceResult r = run_(*progress_);
-    text = Q(RebalanceSummary(r));
-    for (const auto& m : r.messages) text += QStringLiteral("\n") + Q(m);
+    text = ToQt(RebalanceSummary(r));
+    for (const auto& m : r.messages) text += QStringLiteral("\n") + ToQt(m);
     step_->setText(QStringLiteral("Done."));
     succeeded_ = true;
   } catch (const std::exception& e) {
     text = QStringLiteral("The funds were not rebalanced; nothing was changed.\n%1")
-               .arg(QString::fromUtf8(e.what()));
+               .arg(ToQt(e.what()));
     step_->setText(QStringLiteral("Failed."));
   }
   QApplication::restoreOverrideCursor();

@@ -37,12 +37,6 @@ QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& caption, 
 
 }  // namespace
 
-QString ToQt(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string FromQt(const QString& text) { return text.toUtf8().toStdString(); }
-
 QString QtPrompts::Caption(std::string_view caption) const {
   return caption.empty() ? title_ : ToQt(caption);
 }

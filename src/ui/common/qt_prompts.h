@@ -10,13 +10,11 @@
 #include <QString>
 
 #include "core/prompts.h"
+#include "render/qt_string.h"
 
 class QLineEdit;
 
 namespace mb::ui {
-
-QString ToQt(std::string_view text);
-std::string FromQt(const QString& text);
 
 class QtPrompts : public Prompts {
  public:

@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "render/qt_string.h"
 #include "render/qt_text_measurer.h"
 #include "render/report_painter.h"
 #include "reports/report_export.h"
@@ -46,7 +47,7 @@ ReportPreview::ReportPreview(std::shared_ptr<const reports::Report> report, Prom
       report_(std::move(report)),
       prompts_(prompts),
       layout_(render::LayOut(*report_)) {
-  setWindowTitle(QString::fromStdString("Preview - " + report_->Name()));
+  setWindowTitle(ToQt("Preview - " + report_->Name()));
   setFocusPolicy(Qt::StrongFocus);
 
   auto* bar = new QToolBar(this);
@@ -219,7 +220,7 @@ void ReportPreview::keyPressEvent(QKeyEvent* event) {
 }
 
 bool ReportPreview::SaveTo(const QString& file, SaveKind kind) {
-  const std::filesystem::path path = file.toStdString();
+  const std::filesystem::path path = FromQt(file);
   try {
     switch (kind) {
       case SaveKind::Pdf:
@@ -243,7 +244,7 @@ bool ReportPreview::PrintTo(QPrinter& printer) { return render::PrintPages(layou
 
 void ReportPreview::Print() {
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(QString::fromStdString(report_->Name()));
+  printer.setDocName(ToQt(report_->Name()));
   QPrintDialog dialog(&printer, this);
   dialog.setMinMax(1, std::max(1, PageCount()));
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -255,9 +256,9 @@ void ReportPreview::SaveAs() {
   const QString pdf = tr("PDF files (*.pdf)"), text = tr("Text files (*.txt)"),
                 csv = tr("CSV files (*.csv)");
   QString filter = pdf;
-  QString file = QFileDialog::getSaveFileName(this, tr("Save Report As"),
-                                              QString::fromStdString(report_->Name()) + ".pdf",
-                                              pdf + ";;" + text + ";;" + csv, &filter);
+  QString file =
+      QFileDialog::getSaveFileName(this, tr("Save Report As"), ToQt(report_->Name()) + ".pdf",
+                                   pdf + ";;" + text + ";;" + csv, &filter);
   if (file.isEmpty()) return;
   SaveKind kind = SaveKind::Pdf;
   QString suffix = QFileInfo(file).suffix().toLower();

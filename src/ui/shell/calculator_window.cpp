@@ -1,4 +1,5 @@
 #include "ui/shell/calculator_window.h"
+#include "render/qt_string.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -41,7 +42,7 @@ CalculatorWindow::CalculatorWindow(QWidget* parent)
   auto* grid = new QGridLayout(this);
   grid->addWidget(display_, 0, 0, 1, 4);
   for (const auto& b : kButtons) {
-    auto* button = new QPushButton(QString::fromUtf8(b.text), this);
+    auto* button = new QPushButton(ToQt(b.text), this);
     button->setFocusPolicy(Qt::NoFocus);
     const char key = b.key;
     connect(button, &QPushButton::clicked, this, [this, key] {
@@ -57,7 +58,7 @@ QString CalculatorWindow::Display() const { return display_->text(); }
 
 void CalculatorWindow::Press(const QString& text) {
   for (const auto& b : kButtons) {
-    if (QString::fromUtf8(b.text) == text) {
+    if (ToQt(b.text) == text) {
       calc_.Key(b.key);
       Refresh();
       return;
@@ -91,6 +92,6 @@ void CalculatorWindow::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void CalculatorWindow::Refresh() { display_->setText(QString::fromStdString(calc_.Display())); }
+void CalculatorWindow::Refresh() { display_->setText(ToQt(calc_.Display())); }
 
 }  // namespace mb::ui
