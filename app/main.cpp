@@ -71,7 +71,7 @@ class Application : public QApplication {
   void Report(const std::string& message, const QObject* sender) {
     if (onError && !reporting_) {
       reporting_ = true;
-      onError(message, ui::ErrorWindow::SenderOf(sender));
+      onError(message, ui::TfrmErrorMessage::SenderOf(sender));
       reporting_ = false;
     } else {
       std::fprintf(stderr, "mirabook: %s\n", message.c_str());
@@ -162,11 +162,11 @@ int main(int argc, char** argv) {
   ui::QtLogonPrompt logon(prompts);
   ui::CommandRegistry commands;
   ui::RegisterProgramCommands(commands);
-  ui::MainWindow window(services, security, commands, logon);
+  ui::TfrmMirabookMain window(services, security, commands, logon);
   progress.SetTarget(&window.StatusProgress());
 
   // 4. The error window.
-  ui::ErrorWindow errors(
+  ui::TfrmErrorMessage errors(
       kTitle, MIRABOOK_VERSION,
       registry.ReadString(reg::kAccountingKey, "Support", "EMail", shell::kDefaultSupportAddress),
       prompts, {}, &window);

@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mirabook"));
     QStringList arguments;
     if (dataRoot) arguments << QStringLiteral("--data-root") << ToQt(root.string());
-    tools::RebalanceWindow w(
+    tools::TfrmRebalance w(
         ToQt(services.CompanyName()),
         [&engine](Progress& p) { return journal::RebalanceFunds(engine, p); }, mirabook, arguments);
     w.show();

@@ -25,7 +25,7 @@ std::string RebalanceSummary(const journal::RebalanceResult& r) {
 
 // The run's progress in the window's bar; the window repaints between steps, and clicks wait
 // until the run has ended.
-class RebalanceWindow::BarProgress final : public Progress {
+class TfrmRebalance::BarProgress final : public Progress {
  public:
   BarProgress(QProgressBar* bar, QLabel* step) : bar_(bar), step_(step) {}
   void Start(std::string_view caption, int total) override {
@@ -55,8 +55,8 @@ class RebalanceWindow::BarProgress final : public Progress {
   int shown_ = -1;
 };
 
-RebalanceWindow::RebalanceWindow(const QString& company, Job run, QString mirabookProgram,
-                                 QStringList mirabookArguments, QWidget* parent)
+TfrmRebalance::TfrmRebalance(const QString& company, Job run, QString mirabookProgram,
+                             QStringList mirabookArguments, QWidget* parent)
     : QDialog(parent),
       run_(std::move(run)),
       program_(std::move(mirabookProgram)),
@@ -102,9 +102,9 @@ RebalanceWindow::RebalanceWindow(const QString& company, Job run, QString mirabo
   resize(520, 280);
 }
 
-RebalanceWindow::~RebalanceWindow() = default;
+TfrmRebalance::~TfrmRebalance() = default;
 
-bool RebalanceWindow::Run() {
+bool TfrmRebalance::Run() {
   if (running_ || ran_) return succeeded_;
   running_ = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -131,7 +131,7 @@ bool RebalanceWindow::Run() {
   return succeeded_;
 }
 
-bool RebalanceWindow::StartMirabook() {
+bool TfrmRebalance::StartMirabook() {
   if (!QFileInfo(program_).isExecutable() || !QProcess::startDetached(program_, arguments_)) {
     result_->appendPlainText(QStringLiteral("Cannot start %1.").arg(program_));
     return false;
@@ -140,9 +140,9 @@ bool RebalanceWindow::StartMirabook() {
   return true;
 }
 
-QString RebalanceWindow::ResultText() const { return result_->toPlainText(); }
+QString TfrmRebalance::ResultText() const { return result_->toPlainText(); }
 
-void RebalanceWindow::closeEvent(QCloseEvent* event) {
+void TfrmRebalance::closeEvent(QCloseEvent* event) {
   // The run holds the books in one write; it cannot be left half way.
   if (running_) {
     event->ignore();
@@ -151,7 +151,7 @@ void RebalanceWindow::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void RebalanceWindow::reject() {
+void TfrmRebalance::reject() {
   if (!running_) QDialog::reject();
 }
 

@@ -28,8 +28,7 @@ constexpr Button kButtons[] = {
 
 }  // namespace
 
-CalculatorWindow::CalculatorWindow(QWidget* parent)
-    : QDialog(parent), display_(new QLineEdit(this)) {
+TfrmCalculator::TfrmCalculator(QWidget* parent) : QDialog(parent), display_(new QLineEdit(this)) {
   setObjectName(QStringLiteral("CalculatorWindow"));
   setWindowTitle(QStringLiteral("Calculator"));
   setWindowFlag(Qt::Tool);
@@ -54,9 +53,9 @@ CalculatorWindow::CalculatorWindow(QWidget* parent)
   Refresh();
 }
 
-QString CalculatorWindow::Display() const { return display_->text(); }
+QString TfrmCalculator::Display() const { return display_->text(); }
 
-void CalculatorWindow::Press(const QString& text) {
+void TfrmCalculator::Press(const QString& text) {
   for (const auto& b : kButtons) {
     if (ToQt(b.text) == text) {
       calc_.Key(b.key);
@@ -66,7 +65,7 @@ void CalculatorWindow::Press(const QString& text) {
   }
 }
 
-void CalculatorWindow::keyPressEvent(QKeyEvent* event) {
+void TfrmCalculator::keyPressEvent(QKeyEvent* event) {
   char key = 0;
   switch (event->key()) {
     case Qt::Key_Return:
@@ -92,6 +91,6 @@ void CalculatorWindow::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void CalculatorWindow::Refresh() { display_->setText(ToQt(calc_.Display())); }
+void TfrmCalculator::Refresh() { display_->setText(ToQt(calc_.Display())); }
 
 }  // namespace mb::ui

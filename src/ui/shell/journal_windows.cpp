@@ -24,7 +24,7 @@
 
 namespace mb::ui {
 
-JrnlClassTranslatorWindow::JrnlClassTranslatorWindow(QWidget* parent)
+TfrmJrnlClassTranslator::TfrmJrnlClassTranslator(QWidget* parent)
     : QWidget(parent),
       input_(new QLineEdit(this)),
       answer_(new QLabel(this)),
@@ -57,11 +57,11 @@ JrnlClassTranslatorWindow::JrnlClassTranslatorWindow(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(table_);
-  connect(input_, &QLineEdit::textChanged, this, &JrnlClassTranslatorWindow::Translate);
+  connect(input_, &QLineEdit::textChanged, this, &TfrmJrnlClassTranslator::Translate);
   resize(560, 480);
 }
 
-void JrnlClassTranslatorWindow::Translate() {
+void TfrmJrnlClassTranslator::Translate() {
   const std::string typed = FromQt(input_->text().trimmed());
   table_->clearSelection();
   if (typed.empty()) {
@@ -85,8 +85,8 @@ void JrnlClassTranslatorWindow::Translate() {
     if (classes[row].member == *found) table_->selectRow(row);
 }
 
-RebuildFundBalancingDialog::RebuildFundBalancingDialog(company::CompanyServices& services,
-                                                       QWidget* parent)
+TfrmRebuildFundBalancing::TfrmRebuildFundBalancing(company::CompanyServices& services,
+                                                   QWidget* parent)
     : QDialog(parent), services_(services), number_(new QLineEdit(this)) {
   setWindowTitle(QStringLiteral("Debug Rebuild FundBalancing"));
   setModal(true);
@@ -98,10 +98,10 @@ RebuildFundBalancingDialog::RebuildFundBalancingDialog(company::CompanyServices&
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("Transaction:"), number_);
   form->addRow(QString(), rebuild);
-  connect(rebuild, &QPushButton::clicked, this, &RebuildFundBalancingDialog::Rebuild);
+  connect(rebuild, &QPushButton::clicked, this, &TfrmRebuildFundBalancing::Rebuild);
 }
 
-void RebuildFundBalancingDialog::Rebuild() {
+void TfrmRebuildFundBalancing::Rebuild() {
   journal::TestRebuild(services_, FromQt(number_->text()));
   accept();
 }
@@ -112,14 +112,14 @@ void RegisterJournalCommands(CommandRegistry& r) {
          .menu = debug,
          .caption = "Jrnl Class Translator",
          .order = 50},
-        [](MainWindow& w) {
+        [](TfrmMirabookMain& w) {
           w.OpenChild(QStringLiteral("Debug:JrnlClassTranslator"),
-                      [] { return new JrnlClassTranslatorWindow; });
+                      [] { return new TfrmJrnlClassTranslator; });
         });
   r.Add({.id = "DebugTestRebuild1", .menu = debug, .caption = "Test Rebuild", .order = 52},
-        [](MainWindow& w) {
+        [](TfrmMirabookMain& w) {
           if (!w.Services().CompanyOpen()) return;
-          RebuildFundBalancingDialog dialog(w.Services(), &w);
+          TfrmRebuildFundBalancing dialog(w.Services(), &w);
           dialog.exec();
         });
 
@@ -131,7 +131,7 @@ void RegisterJournalCommands(CommandRegistry& r) {
        .caption = "&Rebalance Funds",
        .order = 80,
        .separatorBefore = true},
-      [](MainWindow& w) {
+      [](TfrmMirabookMain& w) {
         company::CompanyServices& s = w.Services();
         const std::string title = s.Context().applicationTitle;
         if (!s.GetPrompts().YesNo(
