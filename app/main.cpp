@@ -30,7 +30,7 @@
 #include "store/private_directory.h"
 #include "ui/common/qt_prompts.h"
 #include "ui/shell/command_registry.h"
-#include "ui/shell/error_window.h"
+#include "ui/shell/error_message_window.h"
 #include "ui/shell/logon_dialog.h"
 #include "ui/shell/main_window.h"
 

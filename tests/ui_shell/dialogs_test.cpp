@@ -16,7 +16,7 @@
 #include "ui/shell/calculator_window.h"
 #include "ui/shell/company_information_dialog.h"
 #include "ui/shell/debug_windows.h"
-#include "ui/shell/error_window.h"
+#include "ui/shell/error_message_window.h"
 #include "ui/shell/help_window.h"
 #include "ui/shell/logon_dialog.h"
 #include "ui/shell/open_organization_dialog.h"

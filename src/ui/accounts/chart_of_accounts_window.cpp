@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "render/qt_string.h"
-#include "ui/accounts/coa_builder_window.h"
+#include "ui/accounts/coa_wizard_window.h"
 
 namespace mb::ui {
 

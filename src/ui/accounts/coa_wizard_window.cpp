@@ -1,4 +1,4 @@
-#include "ui/accounts/coa_builder_window.h"
+#include "ui/accounts/coa_wizard_window.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "render/qt_string.h"
+#include "ui/accounts/coa_setup_window.h"
 #include "ui/accounts/copy_links_window.h"
-#include "ui/accounts/link_accounts_window.h"
-#include "ui/accounts/segment_setup_window.h"
+#include "ui/accounts/new_linker_window.h"
 
 namespace mb::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/accounts/link_accounts_window.h"
+#include "ui/accounts/new_linker_window.h"
 #include "render/qt_string.h"
 
 #include <QApplication>

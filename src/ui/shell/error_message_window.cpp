@@ -1,4 +1,4 @@
-#include "ui/shell/error_window.h"
+#include "ui/shell/error_message_window.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "ui/accounts/segment_setup_window.h"
+#include "ui/accounts/coa_setup_window.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
