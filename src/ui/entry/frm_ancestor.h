@@ -100,8 +100,8 @@ class TfrmAncestor : public QWidget {
 
   // Where descendants put their controls (above the buttons).
   QWidget* Body() const { return body_; }
-  // The form's controls; their object names are the ones the screens' tests and scripts use
-  // (btnNew, btnOK, Edit1, Delete1, AddToDo1, ...).
+  // The form's controls. Each keeps its control name as its object name (btnNew, btnOK,
+  // Edit1, Delete1, AddToDo1, ...), by which error reports name the sender.
   QPushButton* NewButton() const { return newButton_; }
   QPushButton* NextButton() const { return nextButton_; }
   QPushButton* PrevButton() const { return prevButton_; }
