@@ -153,7 +153,8 @@ class FrmAncestorTest : public BooksFixture, public ::testing::Test {
 TEST_F(FrmAncestorTest, OkAsksThenSavesAndCloses) {
   auto f = Open();
   EXPECT_EQ(f->windowTitle(), QStringLiteral("Write Checks"));
-  EXPECT_TRUE(f->DeleteAction()->isVisible() || f->EditMenu()->actions().contains(f->DeleteAction()));
+  EXPECT_TRUE(f->DeleteAction()->isVisible() ||
+              f->EditMenu()->actions().contains(f->DeleteAction()));
   EXPECT_EQ(f->DeleteAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
   EXPECT_FALSE(f->CostAllocationsMenu()->menuAction()->isVisible());  // no allocation window yet
   Write(*f, QStringLiteral("1001"));

@@ -82,7 +82,8 @@ TfrmAncestor::TfrmAncestor(company::CompanyServices& services, EntryFormHost* ho
   buttons->addWidget(okButton_);
   buttons->addWidget(cancelButton_);
   layout->addLayout(buttons);
-  for (QPushButton* b : {newButton_, prevButton_, nextButton_, printButton_, okButton_, cancelButton_})
+  for (QPushButton* b :
+       {newButton_, prevButton_, nextButton_, printButton_, okButton_, cancelButton_})
     b->setAutoDefault(false);
   newButton_->setObjectName(QStringLiteral("btnNew"));
   prevButton_->setObjectName(QStringLiteral("btnPrev"));
@@ -237,7 +238,8 @@ bool TfrmAncestor::SaveAndClose() {
 }
 
 void TfrmAncestor::SetButtonsEnabled(bool enabled) {
-  for (QPushButton* b : {okButton_, cancelButton_, newButton_, nextButton_, prevButton_, printButton_})
+  for (QPushButton* b :
+       {okButton_, cancelButton_, newButton_, nextButton_, prevButton_, printButton_})
     b->setEnabled(enabled);
 }
 
