@@ -30,7 +30,7 @@
 #include "store/private_directory.h"
 #include "ui/common/qt_prompts.h"
 #include "ui/shell/command_registry.h"
-#include "ui/shell/error_window.h"
+#include "ui/shell/error_message_window.h"
 #include "ui/shell/logon_dialog.h"
 #include "ui/shell/main_window.h"
 
@@ -71,7 +71,7 @@ class Application : public QApplication {
   void Report(const std::string& message, const QObject* sender) {
     if (onError && !reporting_) {
       reporting_ = true;
-      onError(message, ui::ErrorWindow::SenderOf(sender));
+      onError(message, ui::TfrmErrorMessage::SenderOf(sender));
       reporting_ = false;
     } else {
       std::fprintf(stderr, "mirabook: %s\n", message.c_str());
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
   try {
     privateDir = std::make_unique<store::PrivateDirectory>(TempDirectory());
   } catch (const Error& e) {
-    QMessageBox::critical(nullptr, QString::fromLatin1(kTitle), QString::fromUtf8(e.what()));
+    QMessageBox::critical(nullptr, QString::fromLatin1(kTitle), ToQt(e.what()));
     return 1;
   }
   FileLog log(privateDir->Path() / "diagnostic.log");
@@ -162,11 +162,11 @@ int main(int argc, char** argv) {
   ui::QtLogonPrompt logon(prompts);
   ui::CommandRegistry commands;
   ui::RegisterProgramCommands(commands);
-  ui::MainWindow window(services, security, commands, logon);
+  ui::TfrmMirabookMain window(services, security, commands, logon);
   progress.SetTarget(&window.StatusProgress());
 
   // 4. The error window.
-  ui::ErrorWindow errors(
+  ui::TfrmErrorMessage errors(
       kTitle, MIRABOOK_VERSION,
       registry.ReadString(reg::kAccountingKey, "Support", "EMail", shell::kDefaultSupportAddress),
       prompts, {}, &window);

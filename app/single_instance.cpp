@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "core/settings.h"
+#include "render/qt_string.h"
 
 namespace mb::app {
 
@@ -18,7 +19,7 @@ namespace {
 constexpr char kActivate[] = "activate\n";
 
 QString SocketPath(const std::filesystem::path& dir) {
-  return QString::fromStdString((dir / "mirabook.socket").string());
+  return ToQt((dir / "mirabook.socket").string());
 }
 
 }  // namespace
@@ -51,8 +52,7 @@ bool SingleInstance::DirectoryIsPrivate() {
 
 bool SingleInstance::HandOver() {
   if (!DirectoryIsPrivate()) return false;
-  lock_ =
-      std::make_unique<QLockFile>(QString::fromStdString((directory_ / "mirabook.lock").string()));
+  lock_ = std::make_unique<QLockFile>(ToQt((directory_ / "mirabook.lock").string()));
   // Only a lock whose process has ended is stale, however long the first copy runs.
   lock_->setStaleLockTime(0);
   if (lock_->tryLock(0)) {
@@ -74,7 +74,7 @@ bool SingleInstance::HandOver() {
       }
     });
     if (!server_->listen(SocketPath(directory_)))
-      problem_ = "the local socket cannot be opened: " + server_->errorString().toStdString();
+      problem_ = "the local socket cannot be opened: " + FromQt(server_->errorString());
     return false;
   }
   lock_.reset();

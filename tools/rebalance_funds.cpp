@@ -26,6 +26,7 @@
 #include "core/settings.h"
 #include "journal/rebalance.h"
 #include "rebalance_window.h"
+#include "render/qt_string.h"
 
 namespace {
 
@@ -123,8 +124,7 @@ class BoxPrompts final : public Prompts {
   void MissingRequiredFields(const std::vector<std::string>&) override {}
 
   static void Box(std::string_view t) {
-    QMessageBox::warning(nullptr, QStringLiteral("Rebalance Funds"),
-                         QString::fromUtf8(t.data(), static_cast<int>(t.size())));
+    QMessageBox::warning(nullptr, QStringLiteral("Rebalance Funds"), ToQt(t));
   }
 };
 
@@ -200,14 +200,13 @@ int main(int argc, char** argv) {
     const QString mirabook =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mirabook"));
     QStringList arguments;
-    if (dataRoot)
-      arguments << QStringLiteral("--data-root") << QString::fromStdString(root.string());
-    tools::RebalanceWindow w(
-        QString::fromStdString(services.CompanyName()),
+    if (dataRoot) arguments << QStringLiteral("--data-root") << ToQt(root.string());
+    tools::TfrmRebalance w(
+        ToQt(services.CompanyName()),
         [&engine](Progress& p) { return journal::RebalanceFunds(engine, p); }, mirabook, arguments);
     w.show();
     const bool ok = w.Run();
-    std::printf("%s\n", w.ResultText().toStdString().c_str());
+    std::printf("%s\n", FromQt(w.ResultText()).c_str());
     w.exec();
     return ok ? 0 : 1;
   } catch (const std::exception& e) {

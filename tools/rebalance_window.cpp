@@ -1,4 +1,5 @@
 #include "rebalance_window.h"
+#include "render/qt_string.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,12 +16,6 @@
 
 namespace mb::tools {
 
-namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
-}  // namespace
-
 std::string RebalanceSummary(const journal::RebalanceResult& r) {
   return "Rebalanced funds of " + std::to_string(r.transactions) +
          " transactions: " + std::to_string(r.rebuilt) + " rebuilt, " + std::to_string(r.removed) +
@@ -30,13 +25,13 @@ std::string RebalanceSummary(const journal::RebalanceResult& r) {
 
 // The run's progress in the window's bar; the window repaints between steps, and clicks wait
 // until the run has ended.
-class RebalanceWindow::BarProgress final : public Progress {
+class TfrmRebalance::BarProgress final : public Progress {
  public:
   BarProgress(QProgressBar* bar, QLabel* step) : bar_(bar), step_(step) {}
   void Start(std::string_view caption, int total) override {
     bar_->setRange(0, total > 0 ? total : 0);
     bar_->setValue(0);
-    step_->setText(Q(caption));
+    step_->setText(ToQt(caption));
     Repaint();
   }
   void Step(int count) override {
@@ -60,8 +55,8 @@ class RebalanceWindow::BarProgress final : public Progress {
   int shown_ = -1;
 };
 
-RebalanceWindow::RebalanceWindow(const QString& company, Job run, QString mirabookProgram,
-                                 QStringList mirabookArguments, QWidget* parent)
+TfrmRebalance::TfrmRebalance(const QString& company, Job run, QString mirabookProgram,
+                             QStringList mirabookArguments, QWidget* parent)
     : QDialog(parent),
       run_(std::move(run)),
       program_(std::move(mirabookProgram)),
@@ -107,22 +102,22 @@ RebalanceWindow::RebalanceWindow(const QString& company, Job run, QString mirabo
   resize(520, 280);
 }
 
-RebalanceWindow::~RebalanceWindow() = default;
+TfrmRebalance::~TfrmRebalance() = default;
 
-bool RebalanceWindow::Run() {
+bool TfrmRebalance::Run() {
   if (running_ || ran_) return succeeded_;
   running_ = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QString text;
   try {
     const journal::RebalanceResult r = run_(*progress_);
-    text = Q(RebalanceSummary(r));
-    for (const auto& m : r.messages) text += QStringLiteral("\n") + Q(m);
+    text = ToQt(RebalanceSummary(r));
+    for (const auto& m : r.messages) text += QStringLiteral("\n") + ToQt(m);
     step_->setText(QStringLiteral("Done."));
     succeeded_ = true;
   } catch (const std::exception& e) {
     text = QStringLiteral("The funds were not rebalanced; nothing was changed.\n%1")
-               .arg(QString::fromUtf8(e.what()));
+               .arg(ToQt(e.what()));
     step_->setText(QStringLiteral("Failed."));
   }
   QApplication::restoreOverrideCursor();
@@ -136,7 +131,7 @@ bool RebalanceWindow::Run() {
   return succeeded_;
 }
 
-bool RebalanceWindow::StartMirabook() {
+bool TfrmRebalance::StartMirabook() {
   if (!QFileInfo(program_).isExecutable() || !QProcess::startDetached(program_, arguments_)) {
     result_->appendPlainText(QStringLiteral("Cannot start %1.").arg(program_));
     return false;
@@ -145,9 +140,9 @@ bool RebalanceWindow::StartMirabook() {
   return true;
 }
 
-QString RebalanceWindow::ResultText() const { return result_->toPlainText(); }
+QString TfrmRebalance::ResultText() const { return result_->toPlainText(); }
 
-void RebalanceWindow::closeEvent(QCloseEvent* event) {
+void TfrmRebalance::closeEvent(QCloseEvent* event) {
   // The run holds the books in one write; it cannot be left half way.
   if (running_) {
     event->ignore();
@@ -156,7 +151,7 @@ void RebalanceWindow::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void RebalanceWindow::reject() {
+void TfrmRebalance::reject() {
   if (!running_) QDialog::reject();
 }
 

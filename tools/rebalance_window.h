@@ -2,7 +2,7 @@
 // organization, shows the progress of the run and its result, and offers to start the
 // desktop program again (which closed itself to hand the books over).
 //
-//   RebalanceWindow w(company, run, mirabookProgram, {"--data-root", dir});
+//   TfrmRebalance w(company, run, mirabookProgram, {"--data-root", dir});
 //   w.show();
 //   w.Run();             // runs `run` with the window's progress; the result shows below
 //   w.StartMirabook();   // "Start Mirabook": starts the program and closes the window
@@ -27,16 +27,16 @@ namespace mb::tools {
 // What the run reports, on the console and in the window alike.
 std::string RebalanceSummary(const journal::RebalanceResult& r);
 
-class RebalanceWindow : public QDialog {
+class TfrmRebalance : public QDialog {
   Q_OBJECT
 
  public:
   // `run` does the work; it throws on failure (the message is shown).
   using Job = std::function<journal::RebalanceResult(Progress&)>;
 
-  RebalanceWindow(const QString& company, Job run, QString mirabookProgram,
-                  QStringList mirabookArguments, QWidget* parent = nullptr);
-  ~RebalanceWindow() override;
+  TfrmRebalance(const QString& company, Job run, QString mirabookProgram,
+                QStringList mirabookArguments, QWidget* parent = nullptr);
+  ~TfrmRebalance() override;
 
   // Runs the job once; true when it succeeded.
   bool Run();

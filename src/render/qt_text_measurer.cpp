@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "render/qt_string.h"
 #include "render/report_fonts.h"
 
 namespace mb::render {
@@ -27,9 +28,7 @@ const QFontMetricsF& QtTextMeasurer::Metrics(const reports::FontSpec& font) cons
 }
 
 double QtTextMeasurer::WidthMm(std::string_view text, const reports::FontSpec& font) const {
-  return Metrics(font).horizontalAdvance(
-             QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))) /
-         kPxPerMm;
+  return Metrics(font).horizontalAdvance(ToQt(text)) / kPxPerMm;
 }
 
 double QtTextMeasurer::LineHeightMm(const reports::FontSpec& font) const {

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "core/errors.h"
+#include "render/qt_string.h"
 
 namespace mb::render {
 
@@ -69,7 +70,7 @@ QString FamilyFor(const std::string& family) {
   } else if (family == "Mono") {
     wanted = kMono;
   } else {
-    wanted = QString::fromStdString(family);
+    wanted = ToQt(family);
   }
   return QFontDatabase::hasFamily(wanted) ? wanted : FallbackFamily();
 }

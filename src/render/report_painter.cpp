@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/errors.h"
+#include "render/qt_string.h"
 #include "render/report_fonts.h"
 
 namespace mb::render {
@@ -52,7 +53,7 @@ void PaintPage(QPainter& painter, const reports::LaidOutPage& page, double pxPer
         }
         painter.setPen(Qt::black);
         // Text is placed by its baseline: one line, already cut to fit by the layout.
-        const QString text = QString::fromStdString(item.text);
+        const QString text = ToQt(item.text);
         double x = r.left();
         if (item.align != reports::Align::Left) {
           const double w = metrics->horizontalAdvance(text);
@@ -91,13 +92,13 @@ void WritePdf(const reports::LaidOutReport& report, const std::filesystem::path&
   const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : ".";
   const std::filesystem::path temp =
       dir / ("." + file.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
-  const QString tempName = QString::fromStdString(temp.string());
+  const QString tempName = ToQt(temp.string());
   bool ok = false;
   {
     QPdfWriter writer(tempName);
     writer.setResolution(static_cast<int>(kPdfDpi));
     writer.setPageLayout(PaperLayout(report));
-    writer.setTitle(QString::fromStdString(report.name));
+    writer.setTitle(ToQt(report.name));
     writer.setCreator(QStringLiteral("Mirabook"));
     QPainter painter;
     if (painter.begin(&writer)) {

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "render/qt_string.h"
 #include "render/report_painter.h"
 
 namespace mb::render {
@@ -10,7 +11,7 @@ namespace mb::render {
 bool PrintPages(const reports::LaidOutReport& report, QPrinter& printer) {
   printer.setFullPage(true);
   printer.setPageLayout(PaperLayout(report));
-  printer.setDocName(QString::fromStdString(report.name));
+  printer.setDocName(ToQt(report.name));
   const int count = static_cast<int>(report.pages.size());
   int from = 1, to = count;
   if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {

@@ -3,21 +3,11 @@
 #include <algorithm>
 
 #include "core/format.h"
+#include "core/text.h"
 #include "shell/access_table.h"
 #include "shell/password_hash.h"
 
 namespace mb::shell {
-
-namespace {
-
-size_t CharCount(std::string_view text) {
-  size_t n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-}  // namespace
 
 SecurityAdmin::SecurityAdmin(SecurityStore& store, Prompts& prompts, int64_t actorId,
                              bool unrestricted)
@@ -42,7 +32,7 @@ std::optional<std::string> SecurityAdmin::CheckLabels(std::string_view labels) {
 
 bool SecurityAdmin::CheckUserName(const std::string& name, int64_t exceptId) {
   if (name.empty()) return Refuse("You must enter a user name.");
-  if (CharCount(name) > static_cast<size_t>(kUserNameWidth))
+  if (Utf8Length(name) > static_cast<size_t>(kUserNameWidth))
     return Refuse(Sprintf("A user name can have at most %d characters.", kUserNameWidth));
   for (unsigned char c : name)
     if (c < 0x20 || c == 0x7f) return Refuse("A user name cannot contain control characters.");
@@ -53,8 +43,8 @@ bool SecurityAdmin::CheckUserName(const std::string& name, int64_t exceptId) {
 }
 
 bool SecurityAdmin::CheckTexts(const std::string& fullName, const std::string& initials) {
-  if (CharCount(fullName) > static_cast<size_t>(kUserFieldWidth) ||
-      CharCount(initials) > static_cast<size_t>(kUserFieldWidth))
+  if (Utf8Length(fullName) > static_cast<size_t>(kUserFieldWidth) ||
+      Utf8Length(initials) > static_cast<size_t>(kUserFieldWidth))
     return Refuse(Sprintf("The full name and initials can have at most %d characters each.",
                           kUserFieldWidth));
   return true;
@@ -175,7 +165,7 @@ std::optional<int64_t> SecurityAdmin::AddGroup(const GroupRecord& group) {
     Refuse("You must enter a group name.");
     return std::nullopt;
   }
-  if (CharCount(g.name) > static_cast<size_t>(kGroupNameWidth)) {
+  if (Utf8Length(g.name) > static_cast<size_t>(kGroupNameWidth)) {
     Refuse(Sprintf("A group name can have at most %d characters.", kGroupNameWidth));
     return std::nullopt;
   }
@@ -194,7 +184,7 @@ bool SecurityAdmin::UpdateGroup(const GroupRecord& group) {
   GroupRecord g = group;
   g.name = Trim(g.name);
   if (g.name.empty()) return Refuse("You must enter a group name.");
-  if (CharCount(g.name) > static_cast<size_t>(kGroupNameWidth))
+  if (Utf8Length(g.name) > static_cast<size_t>(kGroupNameWidth))
     return Refuse(Sprintf("A group name can have at most %d characters.", kGroupNameWidth));
   const auto other = store_.FindGroup(g.name);
   if (other && other->id != g.id)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/format.h"
+#include "core/text.h"
 #include "store/statement.h"
 
 namespace mb::store {
@@ -10,13 +11,6 @@ namespace mb::store {
 namespace {
 
 constexpr int kReadAhead = 64;
-
-size_t Utf8Length(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
 
 bool AnyEmpty(const std::vector<Value>& v, size_t count) {
   for (size_t i = 0; i < count && i < v.size(); ++i)

@@ -48,13 +48,13 @@ TEST_F(RebalanceWindowTest, ShowsTheRunsProgressAndResultThenOffersMirabook) {
   journal::TqxSrcJrnl engine(Services());
   engine.OpenJournal();
   int maxSeen = -1;
-  tools::RebalanceWindow w(QStringLiteral("Test Org"),
-                           [&](Progress& progress) {
-                             auto result = journal::RebalanceFunds(engine, progress);
-                             return result;
-                           },
-                           QString::fromStdString(script.string()),
-                           {QStringLiteral("--data-root"), QStringLiteral("/x")});
+  tools::TfrmRebalance w(QStringLiteral("Test Org"),
+                         [&](Progress& progress) {
+                           auto result = journal::RebalanceFunds(engine, progress);
+                           return result;
+                         },
+                         QString::fromStdString(script.string()),
+                         {QStringLiteral("--data-root"), QStringLiteral("/x")});
   w.show();
   QObject::connect(w.Bar(), &QProgressBar::valueChanged,
                    [&](int v) { maxSeen = std::max(maxSeen, v); });
@@ -86,13 +86,13 @@ TEST_F(RebalanceWindowTest, ShowsTheRunsProgressAndResultThenOffersMirabook) {
 }
 
 TEST_F(RebalanceWindowTest, AFailedRunOrStartSaysSoAndKeepsTheWindow) {
-  tools::RebalanceWindow w(QStringLiteral("Test Org"),
-                           [](Progress& progress) -> journal::RebalanceResult {
-                             progress.Start("Rebalancing", 3);
-                             progress.Step(1);
-                             throw Error("database is locked");
-                           },
-                           QStringLiteral("/no/such/mirabook"), {});
+  tools::TfrmRebalance w(QStringLiteral("Test Org"),
+                         [](Progress& progress) -> journal::RebalanceResult {
+                           progress.Start("Rebalancing", 3);
+                           progress.Step(1);
+                           throw Error("database is locked");
+                         },
+                         QStringLiteral("/no/such/mirabook"), {});
   w.show();
   EXPECT_FALSE(w.Run());
   EXPECT_EQ(w.ResultText(),

@@ -8,17 +8,17 @@
 #include <QTableWidget>
 
 #include "accounts/segment_setup.h"
-#include "journal/linking/new_linker.h"
 #include "core/format.h"
+#include "journal/linking/new_linker.h"
 #include "store/query.h"
 #include "support/books_fixture.h"
 #include "support/chart_script.h"
 #include "support/cli_runner.h"
 #include "ui/accounts/chart_of_accounts_window.h"
-#include "ui/accounts/coa_builder_window.h"
-#include "ui/accounts/link_accounts_window.h"
+#include "ui/accounts/coa_setup_window.h"
+#include "ui/accounts/coa_wizard_window.h"
+#include "ui/accounts/new_linker_window.h"
 #include "ui/accounts/segment_edit_dialog.h"
-#include "ui/accounts/segment_setup_window.h"
 #include "ui/company/company_wizard_window.h"
 #include "ui_helpers.h"
 

@@ -153,9 +153,10 @@ class FrmAncestorTest : public BooksFixture, public ::testing::Test {
 TEST_F(FrmAncestorTest, OkAsksThenSavesAndCloses) {
   auto f = Open();
   EXPECT_EQ(f->windowTitle(), QStringLiteral("Write Checks"));
-  EXPECT_TRUE(f->Delete1->isVisible() || f->Edit1->actions().contains(f->Delete1));
-  EXPECT_EQ(f->Delete1->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
-  EXPECT_FALSE(f->CostAllocations1->menuAction()->isVisible());  // no allocation window yet
+  EXPECT_TRUE(f->DeleteAction()->isVisible() ||
+              f->EditMenu()->actions().contains(f->DeleteAction()));
+  EXPECT_EQ(f->DeleteAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+D")));
+  EXPECT_FALSE(f->CostAllocationsMenu()->menuAction()->isVisible());  // no allocation window yet
   Write(*f, QStringLiteral("1001"));
   Type(f->payee, QStringLiteral("Office supplies"));
   EXPECT_EQ(f->checks->header.FieldByName("hBank").AsInteger(), Account("01-100-1010"));
@@ -164,25 +165,25 @@ TEST_F(FrmAncestorTest, OkAsksThenSavesAndCloses) {
 
   // No: nothing happens.
   Prompts().AnswerNo();
-  f->btnOK->click();
+  f->OkButton()->click();
   EXPECT_EQ(JournalRows(), 0);
   EXPECT_TRUE(f->isVisible());
   // Yes: saved, and the window closes.
   Prompts().AnswerYes();
-  f->btnOK->click();
+  f->OkButton()->click();
   EXPECT_EQ(Prompts().LastText(), "Do you wish to save your changes?");
   EXPECT_EQ(JournalRows(), 1);
   EXPECT_EQ(host.refreshes, 1);
   EXPECT_TRUE(f->ClosingByButton());
   EXPECT_FALSE(f->isVisible());
-  EXPECT_TRUE(f->btnOK->isEnabled());
+  EXPECT_TRUE(f->OkButton()->isEnabled());
 }
 
 TEST_F(FrmAncestorTest, MissingRequiredFieldsAreListedAndColoured) {
   auto f = Open();
   Write(*f, QString());
   Prompts().Clear();
-  f->btnNext->click();
+  f->NextButton()->click();
   ASSERT_EQ(Prompts().Entries().size(), 1u);
   EXPECT_EQ(Prompts().Entries()[0].kind, ScriptedPrompts::Kind::MissingRequiredFields);
   EXPECT_EQ(Prompts().Entries()[0].caption, "Check Number\nMemo");
@@ -192,14 +193,14 @@ TEST_F(FrmAncestorTest, MissingRequiredFieldsAreListedAndColoured) {
   Type(f->number, QStringLiteral("1002"));
   Type(f->payee, QStringLiteral("Rent"));
   Prompts().Clear();
-  f->btnNext->click();
+  f->NextButton()->click();
   EXPECT_TRUE(Prompts().Entries().empty());
   EXPECT_EQ(JournalRows(), 1);
   EXPECT_EQ(f->number->palette().color(QPalette::Base), ui::NormalEditColour(f->number));
   // A blank header leaves without asking or saving.
   f->BlankTransaction() = true;
   Type(f->number, QString());
-  f->btnNext->click();
+  f->NextButton()->click();
   EXPECT_TRUE(Prompts().Entries().empty());
   EXPECT_EQ(JournalRows(), 1);
   EXPECT_TRUE(host.BlankTransaction);  // one flag for every entry form
@@ -209,9 +210,9 @@ TEST_F(FrmAncestorTest, CtrlDAsksTheDeleteQuestionAndCtrlEnterDoesNothing) {
   auto f = Open();
   Write(*f, QStringLiteral("1003"));
   Type(f->payee, QStringLiteral("Rent"));
-  f->btnNext->click();
+  f->NextButton()->click();
   ASSERT_EQ(JournalRows(), 1);
-  f->btnPrev->click();
+  f->PrevButton()->click();
   ASSERT_GT(f->checks->ThisTransaction(), 0);
   Prompts().Clear();
   Prompts().AnswerNo();
@@ -226,14 +227,14 @@ TEST_F(FrmAncestorTest, CtrlDAsksTheDeleteQuestionAndCtrlEnterDoesNothing) {
   Press(f->number, Qt::Key_Return, Qt::ControlModifier);
   EXPECT_TRUE(Prompts().Entries().empty());
   // "&Add To Do" goes to the to-do list.
-  f->AddToDo1->trigger();
+  f->AddToDoAction()->trigger();
   EXPECT_EQ(host.toDos, 1);
 }
 
 TEST_F(FrmAncestorTest, CancelSavesNothingAndClosingAModifiedCheckSavesIt) {
   auto f = Open();
   Write(*f, QStringLiteral("1004"));
-  f->btnCancel->click();
+  f->CancelButton()->click();
   EXPECT_FALSE(f->isVisible());
   EXPECT_EQ(JournalRows(), 0);
 

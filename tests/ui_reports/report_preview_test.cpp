@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <QMainWindow>
+#include <QMdiArea>
 #include "core/scripted_prompts.h"
 #include "reports/report_parts.h"
 #include "store/mem_table.h"
@@ -20,14 +22,12 @@
 #include "support/temp_dir.h"
 #include "ui/reports/chart_printing.h"
 #include "ui/reports/report_preview.h"
-#include <QMainWindow>
-#include <QMdiArea>
 
 namespace mb::test {
 namespace {
 
 using namespace reports;
-using ui::ReportPreview;
+using ui::TfrmReportPreview;
 
 std::shared_ptr<Report> Lines(int count) {
   auto t = std::make_shared<store::MemTable>();
@@ -93,13 +93,13 @@ class PreviewTest : public ::testing::Test {
 };
 
 TEST_F(PreviewTest, OpensMaximisedAtPageWidthAndPages) {
-  ReportPreview* preview = ui::ShowReportPreview(&window_, Lines(150), prompts_);
+  TfrmReportPreview* preview = ui::ShowReportPreview(&window_, Lines(150), prompts_);
   ASSERT_NE(preview, nullptr);
   QApplication::processEvents();
   ASSERT_EQ(Windows().size(), 1);
   EXPECT_TRUE(Windows().front()->isMaximized());
   EXPECT_EQ(Windows().front()->windowTitle(), "Preview - Lines");
-  EXPECT_EQ(preview->Mode(), ReportPreview::ZoomMode::PageWidth);
+  EXPECT_EQ(preview->Mode(), TfrmReportPreview::ZoomMode::PageWidth);
   // The page fills the width of the view, less its margins.
   const int viewWidth = preview->findChild<QScrollArea*>()->viewport()->width();
   EXPECT_NEAR(preview->PixelsPerMm() * 215.9, viewWidth - 24, 2.0);
@@ -118,9 +118,9 @@ TEST_F(PreviewTest, OpensMaximisedAtPageWidthAndPages) {
   preview->FirstPage();
   EXPECT_EQ(preview->CurrentPage(), 1);
 
-  preview->SetZoom(ReportPreview::ZoomMode::Percent, 100);
+  preview->SetZoom(TfrmReportPreview::ZoomMode::Percent, 100);
   EXPECT_NEAR(preview->PixelsPerMm(), preview->logicalDpiX() / 25.4, 1e-9);
-  preview->SetZoom(ReportPreview::ZoomMode::WholePage);
+  preview->SetZoom(TfrmReportPreview::ZoomMode::WholePage);
   const QSize view = preview->findChild<QScrollArea*>()->viewport()->size();
   EXPECT_LE(preview->PixelsPerMm() * 279.4, view.height() - 24 + 1);
 
@@ -139,24 +139,24 @@ TEST_F(PreviewTest, AnEmptyReportIsNotShown) {
 }
 
 TEST_F(PreviewTest, SavesAndPrintsWhatItShows) {
-  ReportPreview* preview = ui::ShowReportPreview(&window_, Lines(3), prompts_);
+  TfrmReportPreview* preview = ui::ShowReportPreview(&window_, Lines(3), prompts_);
   ASSERT_NE(preview, nullptr);
   TempDir dir;
   ASSERT_TRUE(preview->SaveTo(QString::fromStdString((dir / "r.txt").string()),
-                              ReportPreview::SaveKind::Text));
+                              TfrmReportPreview::SaveKind::Text));
   EXPECT_EQ(Slurp(dir / "r.txt"),
             "\"Hope House\",\"Lines\"\n\"Line 1\",\"$0.05\"\n\"Line 2\",\"$1.05\"\n"
             "\"Line 3\",\"$2.05\"\n\"$3.15\"\n");
   ASSERT_TRUE(preview->SaveTo(QString::fromStdString((dir / "r.csv").string()),
-                              ReportPreview::SaveKind::Csv));
+                              TfrmReportPreview::SaveKind::Csv));
   EXPECT_EQ(Slurp(dir / "r.csv"), "Name,Amount\r\nLine 1,0.05\r\nLine 2,1.05\r\nLine 3,2.05\r\n");
   ASSERT_TRUE(preview->SaveTo(QString::fromStdString((dir / "r.pdf").string()),
-                              ReportPreview::SaveKind::Pdf));
+                              TfrmReportPreview::SaveKind::Pdf));
   EXPECT_EQ(Slurp(dir / "r.pdf").rfind("%PDF", 0), 0u);
   EXPECT_TRUE(prompts_.Texts().empty());
 
   EXPECT_FALSE(preview->SaveTo(QString::fromStdString((dir / "none" / "r.pdf").string()),
-                               ReportPreview::SaveKind::Pdf));
+                               TfrmReportPreview::SaveKind::Pdf));
   EXPECT_EQ(prompts_.LastText(), "Cannot write the PDF file " + (dir / "none" / "r.pdf").string());
 
   QPrinter printer(QPrinter::HighResolution);

@@ -16,7 +16,7 @@
 #include "ui/shell/calculator_window.h"
 #include "ui/shell/company_information_dialog.h"
 #include "ui/shell/debug_windows.h"
-#include "ui/shell/error_window.h"
+#include "ui/shell/error_message_window.h"
 #include "ui/shell/help_window.h"
 #include "ui/shell/logon_dialog.h"
 #include "ui/shell/open_organization_dialog.h"
@@ -38,7 +38,7 @@ TEST_F(DialogsTest, TheLogonDialogRefusesAWrongPasswordAndAcceptsTheRightOne) {
   ui::QtLogonPrompt prompt(Prompts());
   bool stayedOpen = false;
   QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<ui::LogonDialog*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<ui::TfrmLogon*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     dialog->UserName()->setText(QStringLiteral("bob"));
     dialog->Password()->setText(QStringLiteral("wrong"));
@@ -66,7 +66,7 @@ TEST_F(DialogsTest, TheFirstAdministratorTypesThePasswordTwice) {
                       fresh.Prompts(), "t");
   ui::QtLogonPrompt prompt(fresh.Prompts());
   QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<ui::NewPasswordDialog*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<ui::TfrmNewPassword*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     // Typing starts at the name and Tab goes on to the password.
     EXPECT_EQ(dialog->focusWidget(), dialog->UserName());
@@ -83,7 +83,7 @@ TEST_F(DialogsTest, TheFirstAdministratorTypesThePasswordTwice) {
   EXPECT_EQ(fresh.Prompts().Texts(), std::vector<std::string>{"The two passwords do not match."});
   EXPECT_TRUE(sec.Current().administrator);
   const auto dialogShot = ScreenshotDir() / "logon_dialog.png";
-  ui::LogonDialog shown(
+  ui::TfrmLogon shown(
       [](const std::string&, const std::string&) { return shell::LogonVerdict::GiveUp; },
       QStringLiteral("Pat"));
   shown.show();
@@ -94,8 +94,8 @@ TEST_F(DialogsTest, OpenOrganizationShowsTheChosenRowsDetails) {
   Create("River Trust");
   const auto companies = Services().ListCompanies();
   ASSERT_EQ(companies.size(), 2u);
-  EXPECT_EQ(ui::OpenOrganizationDialog::Choose(nullptr, {companies[1]}), companies[1].handle);
-  ui::OpenOrganizationDialog dialog(companies);
+  EXPECT_EQ(ui::TfrmOpenOrganization::Choose(nullptr, {companies[1]}), companies[1].handle);
+  ui::TfrmOpenOrganization dialog(companies);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Open Organization"));
   EXPECT_EQ(dialog.OpenButton()->text(), QStringLiteral("&Open Organization"));
   dialog.List()->setCurrentRow(1);
@@ -110,7 +110,7 @@ TEST_F(DialogsTest, OpenOrganizationShowsTheChosenRowsDetails) {
 
 TEST_F(DialogsTest, CompanyInformationSavesOnOkAndAsksOnCancel) {
   {
-    ui::CompanyInformationDialog dialog(Services(), {});
+    ui::TfrmCompanyInformation dialog(Services(), {});
     EXPECT_EQ(dialog.Tabs()->count(), 2);
     EXPECT_EQ(dialog.Tabs()->tabText(0), QStringLiteral("Company Information"));
     EXPECT_EQ(dialog.Tabs()->tabText(1), QStringLiteral("Account Information"));
@@ -128,7 +128,7 @@ TEST_F(DialogsTest, CompanyInformationSavesOnOkAndAsksOnCancel) {
   EXPECT_TRUE(
       GetRegistry().ReadBool(reg::kPreferencesKey, "UserPreferences", "DecimalPreference", false));
 
-  ui::CompanyInformationDialog dialog(Services(), [] {});
+  ui::TfrmCompanyInformation dialog(Services(), [] {});
   EXPECT_TRUE(dialog.OpeningBalanceButton()->isEnabled());  // once that screen exists
   dialog.Edit("City")->setText(QStringLiteral("Salem"));
   Prompts().Clear();
@@ -140,7 +140,7 @@ TEST_F(DialogsTest, CompanyInformationSavesOnOkAndAsksOnCancel) {
 
 TEST_F(DialogsTest, SecuritySetUpChangesRightsAndListsTheLabels) {
   ASSERT_EQ(security.LogOn("alice", "alice-pw"), shell::LogonResult::Ok);
-  ui::SecurityDialog dialog(security, Prompts(), false);
+  ui::TfrmSecurity dialog(security, Prompts(), false);
   EXPECT_EQ(dialog.LabelsTable()->rowCount(), 27);
   EXPECT_EQ(dialog.LabelsTable()->item(11, 0)->text(), QStringLiteral("M"));
   // Commands by their captions, not by the names of the menu items.
@@ -174,10 +174,10 @@ TEST_F(DialogsTest, SecuritySetUpChangesRightsAndListsTheLabels) {
 // window asks, Cancel stays with the edits, No drops them, Yes saves them.
 TEST_F(DialogsTest, SecurityAsksBeforeLeavingAnEditedUser) {
   ASSERT_EQ(security.LogOn("alice", "alice-pw"), shell::LogonResult::Ok);
-  ui::SecurityDialog dialog(security, Prompts(), false);
+  ui::TfrmSecurity dialog(security, Prompts(), false);
   dialog.show();
   QTimer::singleShot(0, [] {
-    auto* add = qobject_cast<ui::NewPasswordDialog*>(QApplication::activeModalWidget());
+    auto* add = qobject_cast<ui::TfrmNewPassword*>(QApplication::activeModalWidget());
     ASSERT_NE(add, nullptr);
     add->UserName()->setText(QStringLiteral("carol"));
     add->Password()->setText(QStringLiteral("carol-password"));
@@ -250,7 +250,7 @@ TEST_F(DialogsTest, SecurityAsksBeforeLeavingAnEditedUser) {
 // Phone and tax numbers typed with their separators keep every digit; a state name that
 // does not fit is refused by name, and nothing is written.
 TEST_F(DialogsTest, CompanyInformationKeepsEveryDigit) {
-  ui::CompanyInformationDialog dialog(Services(), {});
+  ui::TfrmCompanyInformation dialog(Services(), {});
   EXPECT_GE(dialog.Edit("Phone Number")->maxLength(), 14);  // room for "(503) 555-0100"
   EXPECT_EQ(dialog.Edit("State")->maxLength(), 2);
   dialog.Edit("Phone Number")->setText(QStringLiteral("503-555-0100"));
@@ -273,11 +273,11 @@ TEST_F(DialogsTest, CompanyInformationKeepsEveryDigit) {
 TEST_F(DialogsTest, TheErrorWindowPrintsAndMailsTheReport) {
   QUrl mailed;
   bool mailWorks = false;
-  ui::ErrorWindow errors("Mirabook Accounting", "1.0.2", "help@example.org", Prompts(),
-                         [&](const QUrl& url) {
-                           mailed = url;
-                           return mailWorks;
-                         });
+  ui::TfrmErrorMessage errors("Mirabook Accounting", "1.0.2", "help@example.org", Prompts(),
+                              [&](const QUrl& url) {
+                                mailed = url;
+                                return mailWorks;
+                              });
   errors.Add("Disk full", "btnSave");
   EXPECT_EQ(errors.windowTitle(), QStringLiteral("Mirabook Accounting Error Detected"));
   EXPECT_EQ(errors.Heading()->text(),
@@ -303,10 +303,10 @@ TEST_F(DialogsTest, TheErrorWindowPrintsAndMailsTheReport) {
   errors.PrintTo(printer);
   EXPECT_GT(std::filesystem::file_size(dir / "error.pdf"), 500u);
   QLabel label;
-  EXPECT_EQ(ui::ErrorWindow::SenderOf(&label), "QLabel");
+  EXPECT_EQ(ui::TfrmErrorMessage::SenderOf(&label), "QLabel");
   label.setObjectName(QStringLiteral("lblTotal"));
-  EXPECT_EQ(ui::ErrorWindow::SenderOf(&label), "lblTotal");
-  EXPECT_EQ(ui::ErrorWindow::SenderOf(nullptr), "");
+  EXPECT_EQ(ui::TfrmErrorMessage::SenderOf(&label), "lblTotal");
+  EXPECT_EQ(ui::TfrmErrorMessage::SenderOf(nullptr), "");
 }
 
 TEST_F(DialogsTest, TheSqlWindowRunsOnlySelectStatements) {
@@ -314,7 +314,7 @@ TEST_F(DialogsTest, TheSqlWindowRunsOnlySelectStatements) {
     return Services().CompanyDb().ScalarValue("SELECT COUNT(*) FROM \"qxCOAInfo_V1\"").AsInteger();
   };
   const int64_t accounts = count();
-  ui::SqlWindow sql(Services().CompanyDirectory(), Prompts());
+  ui::TfrmSql sql(Services().CompanyDirectory(), Prompts());
   sql.Editor()->setPlainText(QStringLiteral("DELETE FROM \"qxCOAInfo_V1\""));
   EXPECT_FALSE(sql.Run());
   EXPECT_EQ(Prompts().LastText(), "Only SELECT statements can be run here.");
@@ -328,16 +328,15 @@ TEST_F(DialogsTest, TheSqlWindowRunsOnlySelectStatements) {
 }
 
 TEST_F(DialogsTest, PromptDialogsShowTheirTexts) {
-  ui::MissingRequiredFieldsDialog missing({"Payee", "Amount"});
+  ui::TfrmMissingRequiredFields missing({"Payee", "Amount"});
   EXPECT_EQ(missing.windowTitle(), QStringLiteral("Missing Required Fields"));
   auto* list = missing.findChild<QListWidget*>(QStringLiteral("lstFields"));
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->count(), 2);
   EXPECT_EQ(list->item(1)->text(), QStringLiteral("Amount"));
   // The "Select Subdirectory" question takes at most 8 characters.
-  ui::TextInputDialog input(QStringLiteral("Select Subdirectory"),
-                            QStringLiteral("Mirabook cannot locate"), QStringLiteral("HOPEHOUS"),
-                            8);
+  ui::TfrmTextInput input(QStringLiteral("Select Subdirectory"),
+                          QStringLiteral("Mirabook cannot locate"), QStringLiteral("HOPEHOUS"), 8);
   input.Edit()->setText(QStringLiteral("ABCDEFGHIJ"));
   EXPECT_EQ(input.Text(), QStringLiteral("ABCDEFGH"));
 }
@@ -362,11 +361,11 @@ TEST_F(DialogsTest, MessageBoxesUseTheIconOfTheirKind) {
 }
 
 TEST_F(DialogsTest, CalculatorAndHelp) {
-  ui::CalculatorWindow calc;
+  ui::TfrmCalculator calc;
   for (const char* key : {"1", "2", "+", "3", "="}) calc.Press(QString::fromLatin1(key));
   EXPECT_EQ(calc.Display(), QStringLiteral("15"));
-  ui::HelpWindow help;
-  EXPECT_TRUE(ui::HelpWindow::GuideText().startsWith(QStringLiteral("# Mirabook Accounting")));
+  ui::TfrmHelp help;
+  EXPECT_TRUE(ui::TfrmHelp::GuideText().startsWith(QStringLiteral("# Mirabook Accounting")));
   EXPECT_TRUE(help.Browser()->toPlainText().contains(QStringLiteral("Logging on")));
   help.show();
   EXPECT_TRUE(

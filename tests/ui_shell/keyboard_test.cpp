@@ -23,16 +23,16 @@
 #include "company/to_do_manager.h"
 #include "journal/linking/account_linker.h"
 #include "ui/accounts/chart_of_accounts_window.h"
-#include "ui/accounts/coa_builder_window.h"
+#include "ui/accounts/coa_setup_window.h"
+#include "ui/accounts/coa_wizard_window.h"
 #include "ui/accounts/copy_links_window.h"
-#include "ui/accounts/link_accounts_window.h"
+#include "ui/accounts/new_linker_window.h"
 #include "ui/accounts/segment_edit_dialog.h"
-#include "ui/accounts/segment_setup_window.h"
 #include "ui/company/company_wizard_window.h"
 #include "ui/shell/calculator_window.h"
 #include "ui/shell/company_information_dialog.h"
 #include "ui/shell/debug_windows.h"
-#include "ui/shell/error_window.h"
+#include "ui/shell/error_message_window.h"
 #include "ui/shell/journal_windows.h"
 #include "ui/shell/logon_dialog.h"
 #include "ui/shell/open_organization_dialog.h"
@@ -154,24 +154,24 @@ void CheckEachTab(QWidget* window, QTabWidget* tabs, const QString& name) {
 class KeyboardTest : public WindowFixture, public ::testing::Test {};
 
 TEST_F(KeyboardTest, ShellDialogs) {
-  ui::LogonDialog logon(
+  ui::TfrmLogon logon(
       [](const std::string&, const std::string&) { return shell::LogonVerdict::GiveUp; },
       QStringLiteral("alice"));
   CheckKeyboard(&logon, QStringLiteral("Log On"));
-  ui::NewPasswordDialog password(
+  ui::TfrmNewPassword password(
       QStringLiteral("Add User"), QStringLiteral("intro"), QString(), Prompts(),
       [](const std::string&, const std::string&) { return shell::LogonVerdict::GiveUp; });
   CheckKeyboard(&password, QStringLiteral("Add User"));
 
   ASSERT_EQ(security.LogOn("alice", "alice-pw"), shell::LogonResult::Ok);
-  ui::SecurityDialog sec(security, Prompts(), false);
+  ui::TfrmSecurity sec(security, Prompts(), false);
   CheckEachTab(&sec, sec.Tabs(), QStringLiteral("Security"));
 
-  ui::CompanyInformationDialog info(Services(), [] {});
+  ui::TfrmCompanyInformation info(Services(), [] {});
   CheckEachTab(&info, info.Tabs(), QStringLiteral("Company Information"));
 
   Create("River Trust");
-  ui::OpenOrganizationDialog open(Services().ListCompanies());
+  ui::TfrmOpenOrganization open(Services().ListCompanies());
   CheckKeyboard(&open, QStringLiteral("Open Organization"));
 
   company::TdmToDoManager manager(Services(), {});
@@ -183,17 +183,17 @@ TEST_F(KeyboardTest, ShellDialogs) {
   CheckKeyboard(&item, QStringLiteral("To Do Item"));
   manager.List().Cancel();
 
-  ui::CalculatorWindow calculator;
+  ui::TfrmCalculator calculator;
   CheckKeyboard(&calculator, QStringLiteral("Calculator"));
-  ui::ErrorWindow errors("Mirabook Accounting", "1.0", "help@example.org", Prompts(),
-                         [](const QUrl&) { return true; });
+  ui::TfrmErrorMessage errors("Mirabook Accounting", "1.0", "help@example.org", Prompts(),
+                              [](const QUrl&) { return true; });
   errors.Add("Disk full", "btnSave");
   CheckKeyboard(&errors, QStringLiteral("Error"));
-  ui::SqlWindow sql(Services().CompanyDirectory(), Prompts());
+  ui::TfrmSql sql(Services().CompanyDirectory(), Prompts());
   CheckKeyboard(&sql, QStringLiteral("SQL"));
-  ui::JrnlClassTranslatorWindow translator;
+  ui::TfrmJrnlClassTranslator translator;
   CheckKeyboard(&translator, QStringLiteral("Journal Class Translator"));
-  ui::RebuildFundBalancingDialog rebuild(Services());
+  ui::TfrmRebuildFundBalancing rebuild(Services());
   CheckKeyboard(&rebuild, QStringLiteral("Rebuild Fund Balancing"));
 }
 

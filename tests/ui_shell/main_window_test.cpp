@@ -25,7 +25,7 @@ void AddCashDisbursements(ui::CommandRegistry& r) {
          .caption = "Cash &Disbursements ",
          .shortcut = "Ctrl+D",
          .task = "Cash Disbursements"},
-        [](ui::MainWindow& w) {
+        [](ui::TfrmMirabookMain& w) {
           w.OpenChild(QStringLiteral("CashDisbursements1"), [] {
             auto* screen = new QLabel(QStringLiteral("checks"));
             screen->setWindowTitle(QStringLiteral("Cash Disbursements"));
@@ -34,7 +34,7 @@ void AddCashDisbursements(ui::CommandRegistry& r) {
         });
 }
 
-QMenu* TopMenu(ui::MainWindow& w, const QString& title) {
+QMenu* TopMenu(ui::TfrmMirabookMain& w, const QString& title) {
   for (QAction* a : w.menuBar()->actions())
     if (a->menu() && a->text() == title) return a->menu();
   return nullptr;
@@ -44,7 +44,7 @@ class MainWindowTest : public WindowFixture, public ::testing::Test {};
 
 TEST_F(MainWindowTest, TheOnlyCompanyOpensWithoutADialogAndTheWindowShowsIt) {
   ModalWatch watch;
-  ui::MainWindow& w = Start("alice", "alice-pw");
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw");
   EXPECT_EQ(watch.seen, 0) << watch.titles.join(", ").toStdString();
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Mirabook Accounting - Test Org"));
   EXPECT_TRUE(w.isVisible());
@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, TheOnlyCompanyOpensWithoutADialogAndTheWindowShowsIt) {
 }
 
 TEST_F(MainWindowTest, AUserWithoutLabelMSeesNoCashDisbursementsAndItsTasksEntryIsADash) {
-  ui::MainWindow& w = Start("bob", "bob-pw", AddCashDisbursements);
+  ui::TfrmMirabookMain& w = Start("bob", "bob-pw", AddCashDisbursements);
   QAction* cd = w.CommandAction("CashDisbursements1");
   ASSERT_NE(cd, nullptr);
   EXPECT_FALSE(cd->isVisible());
@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, AUserWithoutLabelMSeesNoCashDisbursementsAndItsTasksEntry
 }
 
 TEST_F(MainWindowTest, ClosingAsksOnlyWhenAChildWindowIsOpen) {
-  ui::MainWindow& w = Start("alice", "alice-pw", AddCashDisbursements);
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw", AddCashDisbursements);
   w.Invoke("CashDisbursements1");
   ASSERT_EQ(w.Workspace()->subWindowList().size(), 1);
   Prompts().Clear();
@@ -138,7 +138,7 @@ TEST_F(MainWindowTest, ClosingAsksOnlyWhenAChildWindowIsOpen) {
 }
 
 TEST_F(MainWindowTest, TheWindowMenuListsTheOpenWindowsAndBringsOneForward) {
-  ui::MainWindow& w = Start("alice", "alice-pw");
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw");
   for (const char* title : {"Checks", "Deposits"})
     w.OpenChild(QString::fromLatin1(title), [title] {
       auto* screen = new QLabel(QString::fromLatin1(title));
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, TheWindowMenuListsTheOpenWindowsAndBringsOneForward) {
 
 TEST_F(MainWindowTest, TheDebugMenuAndItsViewersNeedDebugMode) {
   {
-    ui::MainWindow& w = Start("alice", "alice-pw");
+    ui::TfrmMirabookMain& w = Start("alice", "alice-pw");
     w.Invoke("DebugSQL1");
     EXPECT_TRUE(w.Workspace()->subWindowList().isEmpty());
     window.reset();
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, TheDebugMenuAndItsViewersNeedDebugMode) {
   admin.AddUser({.name = "supervisor", .password = "kq7", .administrator = true});
   GetRegistry().WriteBool(reg::kAccountingKey, "DebugOptions", "DebugFlag", true);
   commands = ui::CommandRegistry();
-  ui::MainWindow& w = Start("unused", "unused");
+  ui::TfrmMirabookMain& w = Start("unused", "unused");
   EXPECT_EQ(logon.logonDialogs, 1);  // only the first window asked
   EXPECT_EQ(w.UserNameShown(), QStringLiteral("DebugMode"));
   EXPECT_EQ(Services().UserId(), 999999);
@@ -223,7 +223,7 @@ class ChartCommandsTest : public WindowFixture, public ::testing::Test {};
 // The chart screen opens inside the main window from its command, once, and its "Print"
 // shows the chart printout and the segment list as previews in the same workspace.
 TEST_F(ChartCommandsTest, ChartOfAccountsOpensInsideTheWindowAndPrints) {
-  ui::MainWindow& w = Start("alice", "alice-pw");
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw");
   w.Invoke("ChartofAccounts1");
   w.Invoke("ChartofAccounts1");
   QApplication::processEvents();
@@ -261,7 +261,7 @@ namespace {
 class JournalToolsTest : public WindowFixture, public ::testing::Test {};
 
 TEST_F(JournalToolsTest, TranslatorFindsAClassByAnyOfItsNames) {
-  ui::JrnlClassTranslatorWindow w;
+  ui::TfrmJrnlClassTranslator w;
   EXPECT_EQ(w.Table()->rowCount(), 19);
   w.Input()->setText(QStringLiteral("CD"));
   EXPECT_TRUE(w.Answer()->text().startsWith(QStringLiteral("jeCDCHECK = ")))
@@ -287,7 +287,7 @@ TEST_F(JournalToolsTest, TestRebuildRestoresATransactionsFundBalancing) {
   Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Hkey_JournalClass\" = 991000");
   ASSERT_FALSE(journal::CheckBooks(Services()).Clean());
 
-  ui::RebuildFundBalancingDialog dialog(Services());
+  ui::TfrmRebuildFundBalancing dialog(Services());
   dialog.TransactionNumber()->setText(QStringLiteral("12a"));
   EXPECT_FALSE(dialog.TransactionNumber()->hasAcceptableInput() &&
                dialog.TransactionNumber()->text() == QStringLiteral("12a"));

@@ -23,7 +23,7 @@ void AddSizedScreen(ui::CommandRegistry& r) {
          .menu = std::string(shell::kMenuTransactions),
          .caption = "Cash &Disbursements ",
          .task = "Cash Disbursements"},
-        [](ui::MainWindow& w) {
+        [](ui::TfrmMirabookMain& w) {
           w.OpenChild(QStringLiteral("CashDisbursements1"), [] {
             auto* screen = new QLabel(QStringLiteral("checks"));
             screen->setWindowTitle(QStringLiteral("Cash Disbursements"));
@@ -35,8 +35,8 @@ void AddSizedScreen(ui::CommandRegistry& r) {
 
 class MdiWindowsTest : public WindowFixture, public ::testing::Test {
  protected:
-  ui::ReportPreview* Preview(ui::MainWindow& w) {
-    ui::ReportPreview* p =
+  ui::TfrmReportPreview* Preview(ui::TfrmMirabookMain& w) {
+    ui::TfrmReportPreview* p =
         ui::ShowReportPreview(&w, reports::ChartOfAccountsReport(Services()), Prompts());
     QApplication::processEvents();
     return p;
@@ -45,7 +45,7 @@ class MdiWindowsTest : public WindowFixture, public ::testing::Test {
     return qobject_cast<QMdiSubWindow*>(screen->parentWidget());
   }
   // The page of a page-width preview spans its view, less the margins.
-  static void ExpectPageWidth(ui::ReportPreview* p) {
+  static void ExpectPageWidth(ui::TfrmReportPreview* p) {
     const int view = p->findChild<QScrollArea*>()->viewport()->width();
     EXPECT_NEAR(p->PixelsPerMm() * p->Layout().widthMm, view - 24, 2.0)
         << "view " << view << " px, window " << p->width() << " px";
@@ -53,8 +53,8 @@ class MdiWindowsTest : public WindowFixture, public ::testing::Test {
 };
 
 TEST_F(MdiWindowsTest, AChildOpenedNextToAMaximisedPreviewFillsTheWorkspace) {
-  ui::MainWindow& w = Start("alice", "alice-pw", AddSizedScreen);
-  ui::ReportPreview* preview = Preview(w);
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw", AddSizedScreen);
+  ui::TfrmReportPreview* preview = Preview(w);
   ASSERT_NE(preview, nullptr);
   ASSERT_TRUE(SubOf(preview)->isMaximized());
 
@@ -71,9 +71,9 @@ TEST_F(MdiWindowsTest, AChildOpenedNextToAMaximisedPreviewFillsTheWorkspace) {
 }
 
 TEST_F(MdiWindowsTest, PageWidthRefitsWhenThePreviewIsCascadedOrResized) {
-  ui::MainWindow& w = Start("alice", "alice-pw", AddSizedScreen);
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw", AddSizedScreen);
   w.Invoke("ChartofAccounts1");
-  ui::ReportPreview* preview = Preview(w);
+  ui::TfrmReportPreview* preview = Preview(w);
   ASSERT_NE(preview, nullptr);
   ExpectPageWidth(preview);
 
@@ -94,13 +94,13 @@ TEST_F(MdiWindowsTest, PageWidthRefitsWhenThePreviewIsCascadedOrResized) {
 }
 
 TEST_F(MdiWindowsTest, TheActionPanelFollowsTheActiveChild) {
-  ui::MainWindow& w = Start("alice", "alice-pw", AddSizedScreen);
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw", AddSizedScreen);
   const QString caption = QStringLiteral("Mirabook Accounting");
   w.Invoke("ChartofAccounts1");
   QMdiSubWindow* chart = w.Workspace()->activeSubWindow();
   ASSERT_NE(chart, nullptr);
   // A preview opened from the chart carries on the chart's task.
-  ui::ReportPreview* preview = Preview(w);
+  ui::TfrmReportPreview* preview = Preview(w);
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(w.ActionPanelText(), caption + " - Chart of Accounts");
   w.Invoke("CashDisbursements1");
@@ -124,7 +124,7 @@ TEST_F(MdiWindowsTest, TheActionPanelFollowsTheActiveChild) {
 // not already end with it; the main window's caption names the program itself.
 TEST_F(MdiWindowsTest, TitlesNameTheProgramOnce) {
   ui::NameApplication();
-  ui::MainWindow& w = Start("alice", "alice-pw");
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw");
   const QString display = QGuiApplication::applicationDisplayName();
   const QString title = w.windowTitle();
   const QString shown = display.isEmpty() || title.endsWith(display)
@@ -144,7 +144,7 @@ class PrinterSetupTest : public WindowFixture, public ::testing::Test {};
 
 // "Printer Setup" chooses a printer for later; its button does not promise to print.
 TEST_F(PrinterSetupTest, TheButtonSaysWhatItDoes) {
-  ui::MainWindow& w = Start("alice", "alice-pw");
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw");
   QStringList buttons;
   QString title;
   QTimer::singleShot(50, [&] {

@@ -13,7 +13,7 @@ namespace {
 class SetupWizardCommand : public WindowFixture, public ::testing::Test {};
 
 TEST_F(SetupWizardCommand, CancellingReturnsToTheMainWindow) {
-  ui::MainWindow& w = Start("alice", "alice-pw");
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw");
   const QString caption = w.windowTitle();
   const int64_t company = Services().CompanyHandle();
   bool shown = false;

@@ -57,11 +57,11 @@ class WindowFixture : public BooksFixture {
 
   // Makes the window with the program's commands (and `extra`), logs on as user and shows
   // it; fails the test when something is refused.
-  ui::MainWindow& Start(const std::string& user, const std::string& password,
-                        const std::function<void(ui::CommandRegistry&)>& extra = {}) {
+  ui::TfrmMirabookMain& Start(const std::string& user, const std::string& password,
+                              const std::function<void(ui::CommandRegistry&)>& extra = {}) {
     ui::RegisterProgramCommands(commands);
     if (extra) extra(commands);
-    window = std::make_unique<ui::MainWindow>(Services(), security, commands, logon);
+    window = std::make_unique<ui::TfrmMirabookMain>(Services(), security, commands, logon);
     logon.Then(user, password);
     EXPECT_TRUE(window->LogOnAtStart());
     EXPECT_TRUE(window->FirstShowing());
@@ -93,7 +93,7 @@ class WindowFixture : public BooksFixture {
   shell::Security security;
   ui::CommandRegistry commands;
   FakeLogon logon;
-  std::unique_ptr<ui::MainWindow> window;
+  std::unique_ptr<ui::TfrmMirabookMain> window;
   int64_t aliceId = 0, bobId = 0;
 };
 

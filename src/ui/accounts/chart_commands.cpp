@@ -26,7 +26,7 @@ class LinkerHolder : public QObject {
 // "Setup &Wizard" returns to the main window, which then opens the company the wizard
 // worked on with its new settings (or, when that company did not survive, the one that was
 // open before).
-void RunWizardFromMenu(MainWindow& w) {
+void RunWizardFromMenu(TfrmMirabookMain& w) {
   const int64_t before = w.Services().CompanyHandle();
   int64_t worked = 0;
   RunSetupWizard(w.Services(), {}, &w, &worked);
@@ -40,7 +40,7 @@ void RunWizardFromMenu(MainWindow& w) {
 }  // namespace
 
 void RegisterChartCommands(CommandRegistry& r) {
-  r.AddCreationStep([](MainWindow& w) {
+  r.AddCreationStep([](TfrmMirabookMain& w) {
     auto* holder = new LinkerHolder(w.Services(), &w);
     holder->setObjectName(QStringLiteral("AccountLinker"));
     w.Services().companyOpened = [holder](int64_t handle) { holder->linker.SetCompany(handle); };
@@ -53,7 +53,7 @@ void RegisterChartCommands(CommandRegistry& r) {
          .menu = std::string(shell::kMenuFile),
          .caption = "Setup &Wizard",
          .order = 20},
-        [](MainWindow& w) {
+        [](TfrmMirabookMain& w) {
           if (!w.CloseAllChildWindows()) return;
           RunWizardFromMenu(w);
         });
@@ -63,7 +63,7 @@ void RegisterChartCommands(CommandRegistry& r) {
          .caption = "Chart of &Accounts",
          .order = 10,
          .task = "Chart of Accounts"},
-        [](MainWindow& w) {
+        [](TfrmMirabookMain& w) {
           auto* holder = w.findChild<LinkerHolder*>(QStringLiteral("AccountLinker"));
           if (!holder) return;
           w.OpenChild(QStringLiteral("ChartofAccounts1"), [&w, holder]() -> QWidget* {

@@ -7,7 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/accounts/coa_builder_window.h"
+#include "render/qt_string.h"
+#include "ui/accounts/coa_wizard_window.h"
 
 namespace mb::ui {
 
@@ -76,11 +77,10 @@ void TfrmChartOfAccounts::Rebuild() {
 void TfrmChartOfAccounts::Fill() {
   list_->clear();
   for (const auto& e : dm_->Accounts()) {
-    auto* item = new QListWidgetItem(
-        QString::fromStdString(accounts::TqxAccountListing::ListText(e)), list_);
+    auto* item = new QListWidgetItem(ToQt(accounts::TqxAccountListing::ListText(e)), list_);
     item->setData(Qt::UserRole, static_cast<qlonglong>(e.handle));
   }
-  command_->setText(QString::fromStdString(dm_->CommandCaption()));
+  command_->setText(ToQt(dm_->CommandCaption()));
 }
 
 void TfrmChartOfAccounts::RunCommand() {

@@ -1,4 +1,5 @@
 #include "ui/accounts/copy_links_window.h"
+#include "render/qt_string.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -12,14 +13,12 @@ namespace mb::ui {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 QComboBox* SegmentBox(const journal::TCustomJournalItemList& items, bool withDefault,
                       QWidget* parent) {
   auto* box = new QComboBox(parent);
   if (withDefault) box->addItem(QStringLiteral("(Default)"), 0);
   for (const auto& item : items.Items())
-    box->addItem(Q(item->DisplayText()), static_cast<qlonglong>(item->Handle()));
+    box->addItem(ToQt(item->DisplayText()), static_cast<qlonglong>(item->Handle()));
   return box;
 }
 
@@ -37,7 +36,7 @@ TfrmCopyLinks::TfrmCopyLinks(journal::TAccountLinker& linker, Prompts& prompts, 
     for (int cc = 1; cc <= 3; ++cc) {
       if (!linker.CostCenterUsed(cc)) continue;
       boxes[cc - 1] = SegmentBox(linker.CostCenters(cc), true, group);
-      form->addRow(Q(defs[cc].name), boxes[cc - 1]);
+      form->addRow(ToQt(defs[cc].name), boxes[cc - 1]);
     }
     layout->addWidget(group);
   };

@@ -16,15 +16,13 @@
 #include <QVBoxLayout>
 
 #include "accounts/control_account_types.h"
+#include "render/qt_string.h"
 
 namespace mb::ui {
 
 namespace {
 
 enum ClassPage { kNoPage = 0, kRegisterPage = 1, kRevenuePage = 2, kExpensePage = 3 };
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 QLineEdit* DigitsEdit(int digits, QWidget* parent) {
   auto* e = new QLineEdit(parent);
@@ -45,7 +43,7 @@ std::optional<int64_t> NumberOf(const QLineEdit* e) {
 
 TfrmSegmentEdit::TfrmSegmentEdit(accounts::TdmCOASetup& dm, QWidget* parent)
     : QDialog(parent), dm_(dm), objectCode_(dm.Current().level == accounts::kObjectCodeLevel) {
-  setWindowTitle(Q(dm_.DialogTitle()));
+  setWindowTitle(ToQt(dm_.DialogTitle()));
   auto* layout = new QVBoxLayout(this);
   body_ = new QStackedWidget(this);
   layout->addWidget(body_);
@@ -54,9 +52,9 @@ TfrmSegmentEdit::TfrmSegmentEdit(accounts::TdmCOASetup& dm, QWidget* parent)
   auto* form = new QWidget(body_);
   auto* formLayout = new QVBoxLayout(form);
   formLayout->setContentsMargins(0, 0, 0, 0);
-  auto* box = new QGroupBox(
-      objectCode_ ? QStringLiteral("Define Object Codes") : Q(dm_.Level(dm_.Current().level).name),
-      form);
+  auto* box = new QGroupBox(objectCode_ ? QStringLiteral("Define Object Codes")
+                                        : ToQt(dm_.Level(dm_.Current().level).name),
+                            form);
   auto* fields = new QFormLayout(box);
   number_ = DigitsEdit(dm_.Level(dm_.Current().level).size, box);
   name_ = new QLineEdit(box);
@@ -176,24 +174,24 @@ void TfrmSegmentEdit::LoadFromModule() {
   const auto& r = dm_.Current();
   number_->setText(r.number ? QString::number(*r.number) : QString());
   number_->setReadOnly(dm_.NumberReadOnly());
-  name_->setText(Q(r.name));
-  shortName_->setText(Q(r.shortName));
+  name_->setText(ToQt(r.name));
+  shortName_->setText(ToQt(r.shortName));
   suppress_->setChecked(r.suppressDetail);
   if (objectCode_) {
     fasb117_->setChecked(r.fasb117);
     exclude_->setChecked(r.excludeFromAllocations);
     designation_->clear();
     designation_->addItem(QString());
-    for (const auto& [dn, n] : dm_.Designators().Items()) designation_->addItem(Q(dn));
-    designation_->setCurrentText(r.designator ? Q(dm_.Designators().NameOf(r.designator))
+    for (const auto& [dn, n] : dm_.Designators().Items()) designation_->addItem(ToQt(dn));
+    designation_->setCurrentText(r.designator ? ToQt(dm_.Designators().NameOf(r.designator))
                                               : QString());
     lastCheck_->setText(r.lastRefNumUsed ? QString::number(r.lastRefNumUsed) : QString());
     receivableType_->setCurrentIndex(receivableType_->findData(
-        Q(accounts::ReceivableTypeLetter(r.receivableType ? r.receivableType : 1))));
+        ToQt(accounts::ReceivableTypeLetter(r.receivableType ? r.receivableType : 1))));
   }
   filling_ = false;
   NumberChanged();
-  setWindowTitle(Q(dm_.DialogTitle()));
+  setWindowTitle(ToQt(dm_.DialogTitle()));
 }
 
 void TfrmSegmentEdit::NumberChanged() {
@@ -205,7 +203,7 @@ void TfrmSegmentEdit::NumberChanged() {
   } else if (!cls) {
     classLabel_->setText(QString::fromLatin1(accounts::segment_messages::kNotInChart));
   } else {
-    classLabel_->setText(Q(accounts::ObjectCodeClassName(*cls)));
+    classLabel_->setText(ToQt(accounts::ObjectCodeClassName(*cls)));
   }
   const int c = cls.value_or(-1);
   int page = kNoPage;
@@ -219,7 +217,8 @@ void TfrmSegmentEdit::NumberChanged() {
     const int current =
         register_->count() > 0 ? register_->currentData().toInt() : dm_.Current().controlsJournal;
     register_->clear();
-    for (const auto& choice : dm_.RegisterChoices(c)) register_->addItem(Q(choice.name), choice.id);
+    for (const auto& choice : dm_.RegisterChoices(c))
+      register_->addItem(ToQt(choice.name), choice.id);
     const int at = register_->findData(current);
     register_->setCurrentIndex(at >= 0 ? at : 0);
     filling_ = was;
@@ -239,17 +238,18 @@ void TfrmSegmentEdit::RegisterChanged() {
 bool TfrmSegmentEdit::StoreToModule() {
   auto& r = dm_.Current();
   r.number = NumberOf(number_);
-  r.name = S(name_->text());
-  r.shortName = S(shortName_->text());
+  r.name = FromQt(name_->text());
+  r.shortName = FromQt(shortName_->text());
   r.suppressDetail = suppress_->isChecked();
   if (!objectCode_) return true;
   const int page = classPages_->currentIndex();
   r.controlsJournal = page == kRegisterPage ? register_->currentData().toInt() : 0;
   r.lastRefNumUsed = NumberOf(lastCheck_).value_or(0);
-  r.receivableType = accounts::ReceivableTypeOfLetter(S(receivableType_->currentData().toString()));
+  r.receivableType =
+      accounts::ReceivableTypeOfLetter(FromQt(receivableType_->currentData().toString()));
   r.fasb117 = fasb117_->isChecked();
   r.excludeFromAllocations = exclude_->isChecked();
-  const std::string designation = S(designation_->currentText().trimmed());
+  const std::string designation = FromQt(designation_->currentText().trimmed());
   if (designation.empty()) {
     r.designator = 0;
   } else {
@@ -258,7 +258,7 @@ bool TfrmSegmentEdit::StoreToModule() {
       designation_->setFocus();
       return false;
     }
-    if (designation_->findText(Q(designation)) < 0) designation_->addItem(Q(designation));
+    if (designation_->findText(ToQt(designation)) < 0) designation_->addItem(ToQt(designation));
     r.designator = *n;
   }
   dm_.ClearAttributesOutsideClass();
@@ -306,7 +306,7 @@ void TfrmSegmentEdit::FillSubAccounts() {
     auto* num = new QTableWidgetItem(QString::number(lines[i].number));
     num->setData(Qt::UserRole, static_cast<qulonglong>(i));
     subGrid_->setItem(row, 0, num);
-    subGrid_->setItem(row, 1, new QTableWidgetItem(Q(lines[i].name)));
+    subGrid_->setItem(row, 1, new QTableWidgetItem(ToQt(lines[i].name)));
   }
   filling_ = false;
   subAccounts_->setEnabled(true);
@@ -314,7 +314,7 @@ void TfrmSegmentEdit::FillSubAccounts() {
 
 void TfrmSegmentEdit::AddSubAccount() {
   const auto number = NumberOf(newSubNumber_);
-  if (!dm_.AddSubAccount(number.value_or(0), S(newSubName_->text()))) return;
+  if (!dm_.AddSubAccount(number.value_or(0), FromQt(newSubName_->text()))) return;
   newSubNumber_->clear();
   newSubName_->clear();
   FillSubAccounts();
@@ -324,7 +324,8 @@ void TfrmSegmentEdit::SubAccountEdited(int row, int) {
   if (filling_) return;
   const size_t index = subGrid_->item(row, 0)->data(Qt::UserRole).toULongLong();
   const auto number = subGrid_->item(row, 0)->text().trimmed().toLongLong();
-  const std::string name = S(subGrid_->item(row, 1) ? subGrid_->item(row, 1)->text() : QString());
+  const std::string name =
+      FromQt(subGrid_->item(row, 1) ? subGrid_->item(row, 1)->text() : QString());
   dm_.ChangeSubAccount(index, number, name);
   FillSubAccounts();  // a refused edit shows the line as it was
 }

@@ -37,12 +37,6 @@ QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& caption, 
 
 }  // namespace
 
-QString ToQt(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string FromQt(const QString& text) { return text.toUtf8().toStdString(); }
-
 QString QtPrompts::Caption(std::string_view caption) const {
   return caption.empty() ? title_ : ToQt(caption);
 }
@@ -93,18 +87,18 @@ Answer QtPrompts::YesNoAll(std::string_view text, std::string_view caption) {
 
 std::optional<std::string> QtPrompts::InputText(std::string_view caption, std::string_view label,
                                                 std::string_view initial, int maxLength) {
-  TextInputDialog dialog(Caption(caption), Shown(label), ToQt(initial), maxLength, ActiveParent());
+  TfrmTextInput dialog(Caption(caption), Shown(label), ToQt(initial), maxLength, ActiveParent());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return FromQt(dialog.Text());
 }
 
 void QtPrompts::MissingRequiredFields(const std::vector<std::string>& captions) {
-  MissingRequiredFieldsDialog dialog(captions, ActiveParent());
+  TfrmMissingRequiredFields dialog(captions, ActiveParent());
   dialog.exec();
 }
 
-TextInputDialog::TextInputDialog(const QString& caption, const QString& label,
-                                 const QString& initial, int maxLength, QWidget* parent)
+TfrmTextInput::TfrmTextInput(const QString& caption, const QString& label, const QString& initial,
+                             int maxLength, QWidget* parent)
     : QDialog(parent), edit_(new QLineEdit(initial, this)) {
   setWindowTitle(caption);
   setObjectName(QStringLiteral("TextInputDialog"));
@@ -122,10 +116,10 @@ TextInputDialog::TextInputDialog(const QString& caption, const QString& label,
   edit_->setFocus();
 }
 
-QString TextInputDialog::Text() const { return edit_->text(); }
+QString TfrmTextInput::Text() const { return edit_->text(); }
 
-MissingRequiredFieldsDialog::MissingRequiredFieldsDialog(const std::vector<std::string>& captions,
-                                                         QWidget* parent)
+TfrmMissingRequiredFields::TfrmMissingRequiredFields(const std::vector<std::string>& captions,
+                                                     QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(QStringLiteral("Missing Required Fields"));
   setObjectName(QStringLiteral("MissingRequiredFieldsDialog"));

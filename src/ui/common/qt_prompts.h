@@ -10,13 +10,11 @@
 #include <QString>
 
 #include "core/prompts.h"
+#include "render/qt_string.h"
 
 class QLineEdit;
 
 namespace mb::ui {
-
-QString ToQt(std::string_view text);
-std::string FromQt(const QString& text);
 
 class QtPrompts : public Prompts {
  public:
@@ -39,12 +37,12 @@ class QtPrompts : public Prompts {
 };
 
 // A line of text with a caption, a (multi-line) label and a length limit.
-class TextInputDialog : public QDialog {
+class TfrmTextInput : public QDialog {
   Q_OBJECT
 
  public:
-  TextInputDialog(const QString& caption, const QString& label, const QString& initial,
-                  int maxLength, QWidget* parent = nullptr);
+  TfrmTextInput(const QString& caption, const QString& label, const QString& initial, int maxLength,
+                QWidget* parent = nullptr);
   QString Text() const;
   QLineEdit* Edit() const { return edit_; }
 
@@ -52,12 +50,12 @@ class TextInputDialog : public QDialog {
   QLineEdit* edit_;
 };
 
-class MissingRequiredFieldsDialog : public QDialog {
+class TfrmMissingRequiredFields : public QDialog {
   Q_OBJECT
 
  public:
-  explicit MissingRequiredFieldsDialog(const std::vector<std::string>& captions,
-                                       QWidget* parent = nullptr);
+  explicit TfrmMissingRequiredFields(const std::vector<std::string>& captions,
+                                     QWidget* parent = nullptr);
 };
 
 }  // namespace mb::ui

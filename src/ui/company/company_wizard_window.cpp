@@ -19,6 +19,7 @@
 #include "company/company_text.h"
 #include "company/setup_rules.h"
 #include "core/prompts.h"
+#include "render/qt_string.h"
 #include "ui/common/field_editors.h"
 
 namespace mb::ui {
@@ -27,9 +28,6 @@ using company::TdmCompanyWizard;
 namespace msg = company::wizard_messages;
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 QLabel* Wrapped(const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -59,7 +57,7 @@ TfrmCompanyWizard::TfrmCompanyWizard(company::CompanyServices& services,
       dm_(std::make_unique<TdmCompanyWizard>(services, today)),
       prompts_(services.GetPrompts()) {
   dm_->notifications = std::move(notifications);
-  setWindowTitle(Q(dm_->Caption()));
+  setWindowTitle(ToQt(dm_->Caption()));
   auto* outer = new QVBoxLayout(this);
   auto* body = new QHBoxLayout;
 
@@ -72,7 +70,7 @@ TfrmCompanyWizard::TfrmCompanyWizard(company::CompanyServices& services,
   const QFontMetrics fm(font());
   int widest = 0;
   for (int i = 0; i < company::kWizardPageCount; ++i) {
-    steps_[i] = new QLabel(Q(TdmCompanyWizard::PageCaptions()[i]), side);
+    steps_[i] = new QLabel(ToQt(TdmCompanyWizard::PageCaptions()[i]), side);
     steps_[i]->move(10, 10 + i * (fm.height() + 10));
     widest = std::max(widest, fm.horizontalAdvance(steps_[i]->text()));
     steps_[i]->adjustSize();
@@ -168,11 +166,11 @@ QWidget* TfrmCompanyWizard::BuildWelcome() {
     RefreshWelcome();
   });
   connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    dm_->SetCompanyName(S(text));
+    dm_->SetCompanyName(FromQt(text));
     RefreshWelcome();
   });
   connect(sub_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    dm_->SetSubdirectoryText(S(text));
+    dm_->SetSubdirectoryText(FromQt(text));
     RefreshWelcome();
   });
   connect(chooser_, &QComboBox::activated, this, [this](int index) {
@@ -189,10 +187,10 @@ QWidget* TfrmCompanyWizard::BuildTexts(
   auto* form = new QFormLayout(page);
   for (const auto& [field, label] : fields) {
     auto* e = new QLineEdit(page);
-    e->setObjectName(Q(field));
+    e->setObjectName(ToQt(field));
     // Phone and tax numbers may be typed with their separators, which are not stored.
     e->setMaxLength(company::TypingWidth(field));
-    QString caption = Q(label);
+    QString caption = ToQt(label);
     if (TdmCompanyWizard::FieldWidth(field) == 2) {
       caption += QStringLiteral(" (2 letters)");
       e->setMaximumWidth(60);
@@ -242,7 +240,7 @@ QWidget* TfrmCompanyWizard::BuildDefineAccountNumbers() {
     // The size is taken as it is typed; the focus stays in the box until the user moves on
     // (Tab leads from a cost center's size to its name).
     connect(e, &QLineEdit::textEdited, this, [this, level](const QString& text) {
-      dm_->SetSizeText(level, S(text));
+      dm_->SetSizeText(level, FromQt(text));
       typingLevel_ = level;
       RefreshSizes();
       typingLevel_ = 0;
@@ -258,7 +256,7 @@ QWidget* TfrmCompanyWizard::BuildDefineAccountNumbers() {
       ccNames_[level - 2] = names;
       grid->addWidget(names, 2, col);
       connect(names, &QComboBox::activated, this, [this, level, names](int index) {
-        dm_->SetCostCenterName(level - 1, S(names->itemText(index)));
+        dm_->SetCostCenterName(level - 1, FromQt(names->itemText(index)));
         RefreshSizes();
       });
     }
@@ -277,7 +275,7 @@ QWidget* TfrmCompanyWizard::BuildParameters() {
   auto* layout = new QVBoxLayout(page);
   auto* form = new QFormLayout;
   fiscalMonth_ = new QComboBox(page);
-  for (int m = 1; m <= 12; ++m) fiscalMonth_->addItem(Q(Date::MonthName(m)), m);
+  for (int m = 1; m <= 12; ++m) fiscalMonth_->addItem(ToQt(Date::MonthName(m)), m);
   form->addRow(QStringLiteral("First month of fiscal year"), fiscalMonth_);
   booksClosed_ = new QLineEdit(page);
   booksClosed_->setPlaceholderText(QStringLiteral("mm/dd/yyyy"));
@@ -310,7 +308,7 @@ QWidget* TfrmCompanyWizard::BuildParameters() {
       grid->addWidget(head, row++, 0);
       heads[i == 0 ? 0 : 1] = head;
     }
-    auto* label = new QLabel(Q(company::ClassLabels()[i]), ranges);
+    auto* label = new QLabel(ToQt(company::ClassLabels()[i]), ranges);
     grid->addWidget(label, row, 0);
     starts_[i] = DigitsEdit(ranges);
     label->setBuddy(starts_[i]);
@@ -365,18 +363,18 @@ void TfrmCompanyWizard::RefreshWelcome() {
   const auto options = dm_->ChoiceOptions();
   if (choice_->count() != static_cast<int>(options.size())) {
     choice_->clear();
-    for (const auto& o : options) choice_->addItem(Q(o));
+    for (const auto& o : options) choice_->addItem(ToQt(o));
   }
   choice_->setCurrentIndex(existing ? 1 : 0);
   name_->setVisible(!existing);
   chooser_->setVisible(existing);
   if (existing && chooser_->count() == 0) {
     for (const auto& c : dm_->Companies())
-      chooser_->addItem(Q(c.name), static_cast<qlonglong>(c.handle));
+      chooser_->addItem(ToQt(c.name), static_cast<qlonglong>(c.handle));
     chooser_->setCurrentIndex(-1);
   }
-  if (name_->text() != Q(dm_->CompanyNameText())) name_->setText(Q(dm_->CompanyNameText()));
-  sub_->setText(Q(dm_->SubdirectoryText()));
+  if (name_->text() != ToQt(dm_->CompanyNameText())) name_->setText(ToQt(dm_->CompanyNameText()));
+  sub_->setText(ToQt(dm_->SubdirectoryText()));
   MarkReadOnly(sub_, dm_->SubdirectoryReadOnly());
   next_->setEnabled(dm_->NextEnabled());
   refreshing_ = false;
@@ -386,7 +384,7 @@ void TfrmCompanyWizard::RefreshSizes() {
   refreshing_ = true;
   for (int level = 1; level <= 6; ++level) {
     // The box the user types in keeps what is typed ("0" on the way to "0000").
-    const QString shown = Q(dm_->SizeText(level));
+    const QString shown = ToQt(dm_->SizeText(level));
     if (level != typingLevel_ && sizes_[level - 1]->text() != shown)
       sizes_[level - 1]->setText(shown);
     MarkReadOnly(sizes_[level - 1], dm_->SizeLocked(level));
@@ -394,8 +392,8 @@ void TfrmCompanyWizard::RefreshSizes() {
   for (int cc = 1; cc <= 3; ++cc) {
     QComboBox* box = ccNames_[cc - 1];
     box->clear();
-    for (const auto& n : dm_->CostCenterNameList(cc)) box->addItem(Q(n));
-    box->setCurrentText(Q(dm_->CostCenterName(cc)));
+    for (const auto& n : dm_->CostCenterNameList(cc)) box->addItem(ToQt(n));
+    box->setCurrentText(ToQt(dm_->CostCenterName(cc)));
     box->setVisible(dm_->CostCenterNameVisible(cc));
     box->setEnabled(!dm_->CostCenterNameLocked(cc));
   }
@@ -407,14 +405,14 @@ void TfrmCompanyWizard::RefreshParameters() {
   const bool fiscalLocked = dm_->FiscalSettingsLocked();
   fiscalMonth_->setCurrentIndex(dm_->FiscalMonth() - 1);
   fiscalMonth_->setEnabled(!fiscalLocked);
-  booksClosed_->setText(Q(dm_->BooksClosedDate().ToUs()));
+  booksClosed_->setText(ToQt(dm_->BooksClosedDate().ToUs()));
   MarkReadOnly(booksClosed_, fiscalLocked);
   const bool locked = dm_->StartsLocked();
   for (int i = 0; i < 8; ++i) {
     starts_[i]->setMaxLength(dm_->ObjectCodeSize());
-    starts_[i]->setText(Q(dm_->ClassStartText(i)));
+    starts_[i]->setText(ToQt(dm_->ClassStartText(i)));
     MarkReadOnly(starts_[i], locked);
-    ends_[i]->setText(Q(dm_->ClassEndText(i)));
+    ends_[i]->setText(ToQt(dm_->ClassEndText(i)));
   }
   refreshing_ = false;
 }
@@ -424,7 +422,7 @@ void TfrmCompanyWizard::RefreshReserved() {
   const bool locked = dm_->SystemCodesLocked();
   for (int w = 0; w < 3; ++w) {
     codes_[w]->setMaxLength(dm_->ObjectCodeSize());
-    codes_[w]->setText(Q(dm_->SystemCodeText(static_cast<company::SystemCode>(w))));
+    codes_[w]->setText(ToQt(dm_->SystemCodeText(static_cast<company::SystemCode>(w))));
     MarkReadOnly(codes_[w], locked);
   }
   refreshing_ = false;
@@ -437,7 +435,7 @@ void TfrmCompanyWizard::Refresh() {
       break;
     case company::kCompanyInformationPage:
     case company::kAccountingInformationPage:
-      for (const auto& [f, e] : texts_) e->setText(Q(dm_->Text(f)));
+      for (const auto& [f, e] : texts_) e->setText(ToQt(dm_->Text(f)));
       break;
     case company::kDefineAccountNumbersPage:
       RefreshSizes();
@@ -465,7 +463,7 @@ void TfrmCompanyWizard::ShowCurrentPage() {
   finish_->setEnabled(dm_->FinishEnabled());
   next_->setDefault(page != company::kFinishPage);
   finish_->setDefault(page == company::kFinishPage);
-  status_->showMessage(Q(dm_->StatusText()));
+  status_->showMessage(ToQt(dm_->StatusText()));
   // The page's first control takes the focus.
   switch (page) {
     case company::kWelcomePage:
@@ -500,7 +498,7 @@ void TfrmCompanyWizard::ShowCurrentPage() {
 
 void TfrmCompanyWizard::ApplyStart(int i) {
   if (refreshing_) return;
-  const std::string text = S(starts_[i]->text().trimmed());
+  const std::string text = FromQt(starts_[i]->text().trimmed());
   if (text == dm_->ClassStartText(i)) return;
   dm_->SetClassStart(i, NumberOf(starts_[i]));
   RefreshParameters();
@@ -508,13 +506,13 @@ void TfrmCompanyWizard::ApplyStart(int i) {
 
 void TfrmCompanyWizard::ApplyCode(company::SystemCode which) {
   if (refreshing_) return;
-  if (S(codes_[which]->text().trimmed()) == dm_->SystemCodeText(which)) return;
+  if (FromQt(codes_[which]->text().trimmed()) == dm_->SystemCodeText(which)) return;
   dm_->SetSystemCode(which, NumberOf(codes_[which]));
   RefreshReserved();
 }
 
 bool TfrmCompanyWizard::ApplyBooksClosed(bool tell) {
-  const std::string text = S(booksClosed_->text().trimmed());
+  const std::string text = FromQt(booksClosed_->text().trimmed());
   if (text != dm_->BooksClosedDate().ToUs()) {
     const auto d = Date::Parse(text);
     if (!text.empty() && !d) {
@@ -530,7 +528,7 @@ bool TfrmCompanyWizard::ApplyBooksClosed(bool tell) {
   refusedDate_.clear();
   const bool ok = dm_->LeaveBooksClosedDate();
   refreshing_ = true;
-  booksClosed_->setText(Q(dm_->BooksClosedDate().ToUs()));
+  booksClosed_->setText(ToQt(dm_->BooksClosedDate().ToUs()));
   refreshing_ = false;
   return ok;
 }
@@ -539,7 +537,7 @@ bool TfrmCompanyWizard::ApplyTexts(bool tell) {
   const int page = pages_->currentIndex();
   for (const auto& [f, e] : texts_) {
     if (!pages_->widget(page)->isAncestorOf(e)) continue;
-    if (!dm_->SetText(f, S(e->text()), tell)) {
+    if (!dm_->SetText(f, FromQt(e->text()), tell)) {
       if (tell) e->setFocus();
       return false;
     }

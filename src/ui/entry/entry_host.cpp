@@ -12,7 +12,7 @@ namespace {
 
 class MainWindowEntryHost : public QObject, public EntryFormHost {
  public:
-  explicit MainWindowEntryHost(MainWindow& w) : QObject(&w), window_(w) {
+  explicit MainWindowEntryHost(TfrmMirabookMain& w) : QObject(&w), window_(w) {
     setObjectName(QStringLiteral("EntryFormHost"));
   }
   void RefreshRegisters() override { window_.RefreshRegisters(); }
@@ -28,12 +28,12 @@ class MainWindowEntryHost : public QObject, public EntryFormHost {
   void AddToDo() override { AddToDoItem(window_); }
 
  private:
-  MainWindow& window_;
+  TfrmMirabookMain& window_;
 };
 
 }  // namespace
 
-EntryFormHost& EntryHostOf(MainWindow& window) {
+EntryFormHost& EntryHostOf(TfrmMirabookMain& window) {
   if (auto* host = dynamic_cast<MainWindowEntryHost*>(
           window.findChild<QObject*>(QStringLiteral("EntryFormHost"), Qt::FindDirectChildrenOnly)))
     return *host;

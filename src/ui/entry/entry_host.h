@@ -6,7 +6,7 @@
 
 namespace mb::ui {
 
-class MainWindow;
+class TfrmMirabookMain;
 
 class EntryFormHost : public journal::EntryShell {
  public:
@@ -19,6 +19,6 @@ class EntryFormHost : public journal::EntryShell {
 };
 
 // The host of the entry forms of a main window (one per window, created on first use).
-EntryFormHost& EntryHostOf(MainWindow& window);
+EntryFormHost& EntryHostOf(TfrmMirabookMain& window);
 
 }  // namespace mb::ui

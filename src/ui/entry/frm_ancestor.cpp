@@ -45,57 +45,68 @@ TfrmAncestor::TfrmAncestor(company::CompanyServices& services, EntryFormHost* ho
   setWindowTitle(caption);
   auto* layout = new QVBoxLayout(this);
 
-  MainMenu = new QMenuBar(this);
-  Edit1 = MainMenu->addMenu(QStringLiteral("&Edit"));
-  Delete1 = Edit1->addAction(QStringLiteral("&Delete"));
-  Delete1->setObjectName(QStringLiteral("Delete1"));
-  Delete1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-  AddToDo1 = Edit1->addAction(QStringLiteral("&Add To Do"));
-  AddToDo1->setObjectName(QStringLiteral("AddToDo1"));
-  CostAllocations1 = MainMenu->addMenu(QStringLiteral("Cost &Allocations"));
-  PointofEntryCostAllocations1 =
-      CostAllocations1->addAction(QStringLiteral("Select &Point of Entry Set"));
-  EnterPressed1 = new QAction(QStringLiteral("EnterPressed1"), this);
-  EnterPressed1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-  EnterPressed1->setVisible(false);
+  mainMenu_ = new QMenuBar(this);
+  editMenu_ = mainMenu_->addMenu(QStringLiteral("&Edit"));
+  deleteAction_ = editMenu_->addAction(QStringLiteral("&Delete"));
+  deleteAction_->setObjectName(QStringLiteral("Delete1"));
+  deleteAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  addToDoAction_ = editMenu_->addAction(QStringLiteral("&Add To Do"));
+  addToDoAction_->setObjectName(QStringLiteral("AddToDo1"));
+  costAllocationsMenu_ = mainMenu_->addMenu(QStringLiteral("Cost &Allocations"));
+  pointOfEntryAction_ =
+      costAllocationsMenu_->addAction(QStringLiteral("Select &Point of Entry Set"));
+  enterPressedAction_ = new QAction(QStringLiteral("EnterPressed1"), this);
+  enterPressedAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+  enterPressedAction_->setVisible(false);
   // The form's keys are its own (see eventFilter): the menu shows them but does not take
   // them, so a main-window command with the same keys cannot clash.
-  for (QAction* a : {Delete1, EnterPressed1}) a->setShortcutContext(Qt::WidgetShortcut);
-  layout->setMenuBar(MainMenu);
+  for (QAction* a : {deleteAction_, enterPressedAction_}) a->setShortcutContext(Qt::WidgetShortcut);
+  layout->setMenuBar(mainMenu_);
+  editMenu_->setObjectName(QStringLiteral("Edit1"));
+  costAllocationsMenu_->setObjectName(QStringLiteral("CostAllocations1"));
+  pointOfEntryAction_->setObjectName(QStringLiteral("PointofEntryCostAllocations1"));
+  enterPressedAction_->setObjectName(QStringLiteral("EnterPressed1"));
 
   body_ = new QWidget(this);
   layout->addWidget(body_, 1);
 
-  btnNew = new QPushButton(QStringLiteral("New"), this);
-  btnPrev = new QPushButton(QStringLiteral("<< Previous"), this);
-  btnNext = new QPushButton(QStringLiteral("Next >>"), this);
-  btnPrint = new QPushButton(QStringLiteral("Print"), this);
-  btnOK = new QPushButton(QStringLiteral("&OK"), this);
-  btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+  newButton_ = new QPushButton(QStringLiteral("New"), this);
+  prevButton_ = new QPushButton(QStringLiteral("<< Previous"), this);
+  nextButton_ = new QPushButton(QStringLiteral("Next >>"), this);
+  printButton_ = new QPushButton(QStringLiteral("Print"), this);
+  okButton_ = new QPushButton(QStringLiteral("&OK"), this);
+  cancelButton_ = new QPushButton(QStringLiteral("&Cancel"), this);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {btnNew, btnPrev, btnNext, btnPrint}) buttons->addWidget(b);
+  for (QPushButton* b : {newButton_, prevButton_, nextButton_, printButton_}) buttons->addWidget(b);
   buttons->addStretch();
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
+  buttons->addWidget(okButton_);
+  buttons->addWidget(cancelButton_);
   layout->addLayout(buttons);
-  for (QPushButton* b : {btnNew, btnPrev, btnNext, btnPrint, btnOK, btnCancel})
+  for (QPushButton* b :
+       {newButton_, prevButton_, nextButton_, printButton_, okButton_, cancelButton_})
     b->setAutoDefault(false);
+  newButton_->setObjectName(QStringLiteral("btnNew"));
+  prevButton_->setObjectName(QStringLiteral("btnPrev"));
+  nextButton_->setObjectName(QStringLiteral("btnNext"));
+  printButton_->setObjectName(QStringLiteral("btnPrint"));
+  okButton_->setObjectName(QStringLiteral("btnOK"));
+  cancelButton_->setObjectName(QStringLiteral("btnCancel"));
 
-  connect(btnNew, &QPushButton::clicked, this, [this] { btnNewClick(); });
-  connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
-  connect(btnPrev, &QPushButton::clicked, this, [this] { btnPrevClick(); });
-  connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
-  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-  connect(Delete1, &QAction::triggered, this, [this] { Delete1Click(); });
-  connect(AddToDo1, &QAction::triggered, this, [this] { AddToDo1Click(); });
-  connect(PointofEntryCostAllocations1, &QAction::triggered, this, [this] {
+  connect(newButton_, &QPushButton::clicked, this, [this] { NewTransaction(); });
+  connect(nextButton_, &QPushButton::clicked, this, [this] { NextTransaction(); });
+  connect(prevButton_, &QPushButton::clicked, this, [this] { PriorTransaction(); });
+  connect(printButton_, &QPushButton::clicked, this, [this] { PrintTransaction(); });
+  connect(okButton_, &QPushButton::clicked, this, [this] { AcceptAndClose(); });
+  connect(cancelButton_, &QPushButton::clicked, this, [this] { CancelAndClose(); });
+  connect(deleteAction_, &QAction::triggered, this, [this] { DeleteTransaction(); });
+  connect(addToDoAction_, &QAction::triggered, this, [this] { AddToDoItem(); });
+  connect(pointOfEntryAction_, &QAction::triggered, this, [this] {
     Guarded([this] {
-      dm().StartPointOfEntryAllocation();
+      DataModule().StartPointOfEntryAllocation();
       return true;
     });
   });
-  connect(EnterPressed1, &QAction::triggered, this, [] {});
+  connect(enterPressedAction_, &QAction::triggered, this, [] {});
   qApp->installEventFilter(this);
 }
 
@@ -115,13 +126,13 @@ void TfrmAncestor::SetDataModule(std::unique_ptr<journal::TdmAncestor> dm) {
 
 void TfrmAncestor::UpdateCommands() {
   const bool toDo = host_ && host_->CanAddToDo();
-  AddToDo1->setVisible(toDo);
-  AddToDo1->setEnabled(toDo);
+  addToDoAction_->setVisible(toDo);
+  addToDoAction_->setEnabled(toDo);
   // The allocation window comes with the allocation sets; until the program has one the
   // command is not offered.
   const bool allocations = dm_ && dm_->HasPointOfEntryAllocation();
-  CostAllocations1->menuAction()->setVisible(allocations);
-  PointofEntryCostAllocations1->setEnabled(allocations);
+  costAllocationsMenu_->menuAction()->setVisible(allocations);
+  pointOfEntryAction_->setEnabled(allocations);
 }
 
 bool TfrmAncestor::Guarded(const std::function<bool()>& command) {
@@ -143,13 +154,13 @@ bool TfrmAncestor::ShowForTransaction(int64_t hTransaction) {
 }
 
 bool TfrmAncestor::ShowStep() {
-  if (!dm().CheckOpenPeriod(dm().Today())) {
+  if (!DataModule().CheckOpenPeriod(DataModule().Today())) {
     closingByButton_ = true;
     CloseScreen(this);
     return false;
   }
-  dm().ShowTransaction(hTransaction_);
-  btnPrev->setEnabled(!dm().IsFirstTransaction() || dm().qxSrcJrnl.IsAdding());
+  DataModule().ShowTransaction(hTransaction_);
+  prevButton_->setEnabled(!DataModule().IsFirstTransaction() || DataModule().qxSrcJrnl.IsAdding());
   UpdateCommands();
   return true;
 }
@@ -170,47 +181,47 @@ bool TfrmAncestor::NavigateMove(TNavigationDirection direction) {
   bool result = false;
   switch (direction) {
     case TNavigationDirection::ndPrior:
-      result = dm().NavigatePrior();
+      result = DataModule().NavigatePrior();
       break;
     case TNavigationDirection::ndNext:
-      result = dm().NavigateNext();
+      result = DataModule().NavigateNext();
       break;
     case TNavigationDirection::ndNew:
-      result = dm().NavigateNew();
+      result = DataModule().NavigateNew();
       break;
     default:
       throw Error("Unknown TNavigationDirection in NavigateMove");
   }
   FocusFirstControl();
   ColourEdits();
-  btnPrev->setEnabled(!dm().IsFirstTransaction());
+  prevButton_->setEnabled(!DataModule().IsFirstTransaction());
   return result;
 }
 
-bool TfrmAncestor::btnNewClick() {
+bool TfrmAncestor::NewTransaction() {
   return Guarded([this] { return NavigateMove(TNavigationDirection::ndNew); });
 }
 
-bool TfrmAncestor::btnNextClick() {
+bool TfrmAncestor::NextTransaction() {
   return Guarded([this] { return NavigateMove(TNavigationDirection::ndNext); });
 }
 
-bool TfrmAncestor::btnPrevClick() {
+bool TfrmAncestor::PriorTransaction() {
   return Guarded([this] { return NavigateMove(TNavigationDirection::ndPrior); });
 }
 
-bool TfrmAncestor::btnPrintClick() {
-  return Guarded([this] { return dm().SaveIfNeeded(); });
+bool TfrmAncestor::PrintTransaction() {
+  return Guarded([this] { return DataModule().SaveIfNeeded(); });
 }
 
 // --- Required fields ------------------------------------------------------------------------
 
 bool TfrmAncestor::CheckRequiredFields() {
   if (BlankTransaction()) {
-    dm().ResetModified();
+    DataModule().ResetModified();
     return true;
   }
-  if (!dm().Modified()) return true;
+  if (!DataModule().Modified()) return true;
   std::vector<std::string> missing;
   requiredFields_.Check(missing);
   if (missing.empty()) return true;
@@ -221,20 +232,21 @@ bool TfrmAncestor::CheckRequiredFields() {
 // --- OK, Cancel, closing ------------------------------------------------------------------
 
 bool TfrmAncestor::SaveAndClose() {
-  const bool saved = dm().SaveIfNeeded();
+  const bool saved = DataModule().SaveIfNeeded();
   if (saved) closingByButton_ = true;
   return saved;
 }
 
 void TfrmAncestor::SetButtonsEnabled(bool enabled) {
-  for (QPushButton* b : {btnOK, btnCancel, btnNew, btnNext, btnPrev, btnPrint})
+  for (QPushButton* b :
+       {okButton_, cancelButton_, newButton_, nextButton_, prevButton_, printButton_})
     b->setEnabled(enabled);
 }
 
-void TfrmAncestor::btnOKClick() {
+void TfrmAncestor::AcceptAndClose() {
   if (!GetPrompts().YesNo(kSaveQuestion)) return;
-  btnOK->setFocus();
-  const bool prevEnabled = btnPrev->isEnabled();
+  okButton_->setFocus();
+  const bool prevEnabled = prevButton_->isEnabled();
   SetButtonsEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   bool close = false;
@@ -244,12 +256,12 @@ void TfrmAncestor::btnOKClick() {
   });
   QApplication::restoreOverrideCursor();
   SetButtonsEnabled(true);
-  btnPrev->setEnabled(prevEnabled);
+  prevButton_->setEnabled(prevEnabled);
   if (close) CloseScreen(this);
 }
 
-void TfrmAncestor::btnCancelClick() {
-  dm().CancelChanges();
+void TfrmAncestor::CancelAndClose() {
+  DataModule().CancelChanges();
   closingByButton_ = true;
   CloseScreen(this);
 }
@@ -257,10 +269,10 @@ void TfrmAncestor::btnCancelClick() {
 void TfrmAncestor::closeEvent(QCloseEvent* e) {
   bool mayClose = true;
   if (!closingByButton_) {
-    if (dm_ && dm().Modified() && !BlankTransaction())
-      mayClose = Guarded([this] { return dm().SaveIfNeeded(); });
+    if (dm_ && DataModule().Modified() && !BlankTransaction())
+      mayClose = Guarded([this] { return DataModule().SaveIfNeeded(); });
   } else {
-    mayClose = !dm_ || dm().CanClose();
+    mayClose = !dm_ || DataModule().CanClose();
   }
   if (mayClose) {
     e->accept();
@@ -272,18 +284,18 @@ void TfrmAncestor::closeEvent(QCloseEvent* e) {
 
 // --- Menu -----------------------------------------------------------------------------------
 
-void TfrmAncestor::Delete1Click() {
+void TfrmAncestor::DeleteTransaction() {
   Guarded([this] {
-    const bool deleted = dm().DeleteCurrentTransaction();
+    const bool deleted = DataModule().DeleteCurrentTransaction();
     if (deleted) {
       FocusFirstControl();
-      btnPrev->setEnabled(!dm().IsFirstTransaction());
+      prevButton_->setEnabled(!DataModule().IsFirstTransaction());
     }
     return deleted;
   });
 }
 
-void TfrmAncestor::AddToDo1Click() {
+void TfrmAncestor::AddToDoItem() {
   if (host_ && host_->CanAddToDo())
     Guarded([this] {
       host_->AddToDo();
@@ -305,8 +317,8 @@ bool TfrmAncestor::eventFilter(QObject* watched, QEvent* e) {
           e->accept();
           return true;
         }
-        if (ctrlD && Delete1->isEnabled()) Delete1->trigger();
-        if (ctrlEnter) EnterPressed1->trigger();
+        if (ctrlD && deleteAction_->isEnabled()) deleteAction_->trigger();
+        if (ctrlEnter) enterPressedAction_->trigger();
         return true;
       }
     }
@@ -317,7 +329,7 @@ bool TfrmAncestor::eventFilter(QObject* watched, QEvent* e) {
 // --- Helpers --------------------------------------------------------------------------------
 
 void TfrmAncestor::PostDetail() {
-  if (store::Dataset* lines = dm().qxSrcJrnl.DataSets.Detail; lines && lines->Editing())
+  if (store::Dataset* lines = DataModule().qxSrcJrnl.DataSets.Detail; lines && lines->Editing())
     lines->Post();
 }
 
@@ -345,7 +357,7 @@ void TfrmAncestor::ApplyAutoDecimal(DbMoneyEdit* edit) {
 
 void TfrmAncestor::FocusFirstControl() {
   for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-    if (!isAncestorOf(w) || w == MainMenu || MainMenu->isAncestorOf(w)) continue;
+    if (!isAncestorOf(w) || w == mainMenu_ || mainMenu_->isAncestorOf(w)) continue;
     if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
       if (w->focusProxy()) continue;
       w->setFocus(Qt::TabFocusReason);

@@ -28,8 +28,8 @@
 //       ...
 //       RequiredFields().Add(number, "Check Number");
 //     }
-//     bool btnPrintClick() override {
-//       if (!TfrmAncestor::btnPrintClick()) return false;
+//     bool PrintTransaction() override {
+//       if (!TfrmAncestor::PrintTransaction()) return false;
 //       ... print the check ...
 //       return true;
 //     }
@@ -87,11 +87,11 @@ class TfrmAncestor : public QWidget {
   void FocusFirstControl();
   void ColourEdits();
 
-  int64_t GetControlAccount() const { return dm().GetControlAccount(); }
-  Date GetTransactionDate() const { return dm().GetTransactionDate(); }
-  std::string GetReference() const { return dm().GetReference(); }
+  int64_t GetControlAccount() const { return DataModule().GetControlAccount(); }
+  Date GetTransactionDate() const { return DataModule().GetTransactionDate(); }
+  std::string GetReference() const { return DataModule().GetReference(); }
 
-  journal::TdmAncestor& dm() const { return *dm_; }
+  journal::TdmAncestor& DataModule() const { return *dm_; }
   IRequiredFields& RequiredFields() { return requiredFields_; }
   bool ClosingByButton() const { return closingByButton_; }
   int64_t TransactionToOpen() const { return hTransaction_; }
@@ -100,29 +100,28 @@ class TfrmAncestor : public QWidget {
 
   // Where descendants put their controls (above the buttons).
   QWidget* Body() const { return body_; }
-  QPushButton* btnNew = nullptr;
-  QPushButton* btnNext = nullptr;
-  QPushButton* btnPrev = nullptr;
-  QPushButton* btnPrint = nullptr;
-  QPushButton* btnOK = nullptr;
-  QPushButton* btnCancel = nullptr;
-  QMenuBar* MainMenu = nullptr;
-  QMenu* Edit1 = nullptr;
-  QAction* Delete1 = nullptr;
-  QAction* AddToDo1 = nullptr;
-  QMenu* CostAllocations1 = nullptr;
-  QAction* PointofEntryCostAllocations1 = nullptr;
-  QAction* EnterPressed1 = nullptr;
+  // The form's controls. Each keeps its control name as its object name (btnNew, btnOK,
+  // Edit1, Delete1, AddToDo1, ...), by which error reports name the sender.
+  QPushButton* NewButton() const { return newButton_; }
+  QPushButton* NextButton() const { return nextButton_; }
+  QPushButton* PrevButton() const { return prevButton_; }
+  QPushButton* PrintButton() const { return printButton_; }
+  QPushButton* OkButton() const { return okButton_; }
+  QPushButton* CancelButton() const { return cancelButton_; }
+  QMenu* EditMenu() const { return editMenu_; }
+  QAction* DeleteAction() const { return deleteAction_; }
+  QAction* AddToDoAction() const { return addToDoAction_; }
+  QMenu* CostAllocationsMenu() const { return costAllocationsMenu_; }
 
   // The commands; descendants extend them and stop when the base answers false.
-  virtual bool btnNewClick();
-  virtual bool btnNextClick();
-  virtual bool btnPrevClick();
-  virtual bool btnPrintClick();
-  virtual void btnOKClick();
-  virtual void btnCancelClick();
-  virtual void Delete1Click();
-  virtual void AddToDo1Click();
+  virtual bool NewTransaction();
+  virtual bool NextTransaction();
+  virtual bool PriorTransaction();
+  virtual bool PrintTransaction();
+  virtual void AcceptAndClose();
+  virtual void CancelAndClose();
+  virtual void DeleteTransaction();
+  virtual void AddToDoItem();
 
  protected:
   // Takes the data module; called once by the descendant's constructor.
@@ -144,6 +143,19 @@ class TfrmAncestor : public QWidget {
   std::unique_ptr<journal::TdmAncestor> dm_;
   TRequiredFields requiredFields_;
   QWidget* body_ = nullptr;
+  QPushButton* newButton_ = nullptr;
+  QPushButton* nextButton_ = nullptr;
+  QPushButton* prevButton_ = nullptr;
+  QPushButton* printButton_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  QMenuBar* mainMenu_ = nullptr;
+  QMenu* editMenu_ = nullptr;
+  QAction* deleteAction_ = nullptr;
+  QAction* addToDoAction_ = nullptr;
+  QMenu* costAllocationsMenu_ = nullptr;
+  QAction* pointOfEntryAction_ = nullptr;
+  QAction* enterPressedAction_ = nullptr;
   bool closingByButton_ = false;
   bool focusFirst_ = true;
   bool ownBlank_ = false;

@@ -8,11 +8,11 @@
 
 namespace mb::ui {
 
-class ReportPreview;
+class TfrmReportPreview;
 
 struct ChartPreviews {
-  ReportPreview* chart = nullptr;  // nullptr when the chart had nothing to print
-  ReportPreview* segments = nullptr;
+  TfrmReportPreview* chart = nullptr;  // nullptr when the chart had nothing to print
+  TfrmReportPreview* segments = nullptr;
 };
 
 // Previews the chart of accounts of the open company and then its segment list, each in a

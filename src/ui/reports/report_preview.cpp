@@ -18,6 +18,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "render/qt_string.h"
 #include "render/qt_text_measurer.h"
 #include "render/report_painter.h"
 #include "reports/report_export.h"
@@ -40,13 +41,13 @@ QMdiArea* WorkspaceOf(QWidget* w) {
 
 }  // namespace
 
-ReportPreview::ReportPreview(std::shared_ptr<const reports::Report> report, Prompts& prompts,
-                             QWidget* parent)
+TfrmReportPreview::TfrmReportPreview(std::shared_ptr<const reports::Report> report,
+                                     Prompts& prompts, QWidget* parent)
     : QWidget(parent),
       report_(std::move(report)),
       prompts_(prompts),
       layout_(render::LayOut(*report_)) {
-  setWindowTitle(QString::fromStdString("Preview - " + report_->Name()));
+  setWindowTitle(ToQt("Preview - " + report_->Name()));
   setFocusPolicy(Qt::StrongFocus);
 
   auto* bar = new QToolBar(this);
@@ -58,16 +59,16 @@ ReportPreview::ReportPreview(std::shared_ptr<const reports::Report> report, Prom
   QAction* print =
       bar->addAction(style()->standardIcon(QStyle::SP_DialogOkButton), tr("&Print..."));
   print->setShortcut(QKeySequence::Print);
-  connect(print, &QAction::triggered, this, &ReportPreview::Print);
+  connect(print, &QAction::triggered, this, &TfrmReportPreview::Print);
   QAction* save =
       bar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), tr("&Save As..."));
   save->setShortcut(QKeySequence::Save);
-  connect(save, &QAction::triggered, this, &ReportPreview::SaveAs);
+  connect(save, &QAction::triggered, this, &TfrmReportPreview::SaveAs);
   bar->addSeparator();
   connect(bar->addAction(style()->standardIcon(QStyle::SP_MediaSkipBackward), tr("First")),
-          &QAction::triggered, this, &ReportPreview::FirstPage);
+          &QAction::triggered, this, &TfrmReportPreview::FirstPage);
   connect(bar->addAction(style()->standardIcon(QStyle::SP_MediaSeekBackward), tr("Prior")),
-          &QAction::triggered, this, &ReportPreview::PriorPage);
+          &QAction::triggered, this, &TfrmReportPreview::PriorPage);
   pageBox_ = new QSpinBox(bar);
   pageBox_->setRange(1, std::max(1, PageCount()));
   pageBox_->setAccessibleName(tr("Page"));
@@ -78,9 +79,9 @@ ReportPreview::ReportPreview(std::shared_ptr<const reports::Report> report, Prom
     if (n != page_) ShowPage(n);
   });
   connect(bar->addAction(style()->standardIcon(QStyle::SP_MediaSeekForward), tr("Next")),
-          &QAction::triggered, this, &ReportPreview::NextPage);
+          &QAction::triggered, this, &TfrmReportPreview::NextPage);
   connect(bar->addAction(style()->standardIcon(QStyle::SP_MediaSkipForward), tr("Last")),
-          &QAction::triggered, this, &ReportPreview::LastPage);
+          &QAction::triggered, this, &TfrmReportPreview::LastPage);
   bar->addSeparator();
   zoomBox_ = new QComboBox(bar);
   zoomBox_->addItem(tr("Page Width"));
@@ -88,11 +89,11 @@ ReportPreview::ReportPreview(std::shared_ptr<const reports::Report> report, Prom
   for (int p : kPercents) zoomBox_->addItem(QStringLiteral("%1%").arg(p));
   zoomBox_->setAccessibleName(tr("Zoom"));
   bar->addWidget(zoomBox_);
-  connect(zoomBox_, &QComboBox::activated, this, &ReportPreview::ApplyZoomChoice);
+  connect(zoomBox_, &QComboBox::activated, this, &TfrmReportPreview::ApplyZoomChoice);
   bar->addSeparator();
   QAction* close =
       bar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), tr("&Close"));
-  connect(close, &QAction::triggered, this, &ReportPreview::CloseWindow);
+  connect(close, &QAction::triggered, this, &TfrmReportPreview::CloseWindow);
 
   scroll_ = new QScrollArea(this);
   scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -114,9 +115,9 @@ ReportPreview::ReportPreview(std::shared_ptr<const reports::Report> report, Prom
   Refresh();
 }
 
-ReportPreview::~ReportPreview() = default;
+TfrmReportPreview::~TfrmReportPreview() = default;
 
-QSize ReportPreview::sizeHint() const {
+QSize TfrmReportPreview::sizeHint() const {
   const int width = std::max(bar_->sizeHint().width(), 640);
   QSize hint(width, width * 3 / 4);
   // Inside the workspace, cascading leaves room for the window's frame and offset.
@@ -126,7 +127,7 @@ QSize ReportPreview::sizeHint() const {
   return hint;
 }
 
-void ReportPreview::ShowPage(int number) {
+void TfrmReportPreview::ShowPage(int number) {
   const int n = std::clamp(number, 1, std::max(1, PageCount()));
   if (n == page_ && pageBox_->value() == n) return;
   page_ = n;
@@ -135,12 +136,12 @@ void ReportPreview::ShowPage(int number) {
   scroll_->verticalScrollBar()->setValue(0);
 }
 
-void ReportPreview::FirstPage() { ShowPage(1); }
-void ReportPreview::PriorPage() { ShowPage(page_ - 1); }
-void ReportPreview::NextPage() { ShowPage(page_ + 1); }
-void ReportPreview::LastPage() { ShowPage(PageCount()); }
+void TfrmReportPreview::FirstPage() { ShowPage(1); }
+void TfrmReportPreview::PriorPage() { ShowPage(page_ - 1); }
+void TfrmReportPreview::NextPage() { ShowPage(page_ + 1); }
+void TfrmReportPreview::LastPage() { ShowPage(PageCount()); }
 
-void ReportPreview::SetZoom(ZoomMode mode, int percent) {
+void TfrmReportPreview::SetZoom(ZoomMode mode, int percent) {
   mode_ = mode;
   percent_ = std::clamp(percent, 10, 800);
   int index = mode == ZoomMode::PageWidth ? 0 : mode == ZoomMode::WholePage ? 1 : -1;
@@ -151,7 +152,7 @@ void ReportPreview::SetZoom(ZoomMode mode, int percent) {
   Refresh();
 }
 
-void ReportPreview::ApplyZoomChoice(int index) {
+void TfrmReportPreview::ApplyZoomChoice(int index) {
   if (index == 0) {
     SetZoom(ZoomMode::PageWidth);
   } else if (index == 1) {
@@ -161,7 +162,7 @@ void ReportPreview::ApplyZoomChoice(int index) {
   }
 }
 
-void ReportPreview::Refresh() {
+void TfrmReportPreview::Refresh() {
   const QSize view = scroll_->viewport()->size();
   shownFor_ = view;
   const double width = std::max(1.0, layout_.widthMm), height = std::max(1.0, layout_.heightMm);
@@ -185,14 +186,14 @@ void ReportPreview::Refresh() {
   pageView_->adjustSize();
 }
 
-bool ReportPreview::eventFilter(QObject* watched, QEvent* event) {
+bool TfrmReportPreview::eventFilter(QObject* watched, QEvent* event) {
   if (watched == scroll_->viewport() && event->type() == QEvent::Resize &&
       mode_ != ZoomMode::Percent && scroll_->viewport()->size() != shownFor_)
     Refresh();
   return QWidget::eventFilter(watched, event);
 }
 
-void ReportPreview::keyPressEvent(QKeyEvent* event) {
+void TfrmReportPreview::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_PageDown:
       NextPage();
@@ -218,8 +219,8 @@ void ReportPreview::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-bool ReportPreview::SaveTo(const QString& file, SaveKind kind) {
-  const std::filesystem::path path = file.toStdString();
+bool TfrmReportPreview::SaveTo(const QString& file, SaveKind kind) {
+  const std::filesystem::path path = FromQt(file);
   try {
     switch (kind) {
       case SaveKind::Pdf:
@@ -239,11 +240,11 @@ bool ReportPreview::SaveTo(const QString& file, SaveKind kind) {
   }
 }
 
-bool ReportPreview::PrintTo(QPrinter& printer) { return render::PrintPages(layout_, printer); }
+bool TfrmReportPreview::PrintTo(QPrinter& printer) { return render::PrintPages(layout_, printer); }
 
-void ReportPreview::Print() {
+void TfrmReportPreview::Print() {
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(QString::fromStdString(report_->Name()));
+  printer.setDocName(ToQt(report_->Name()));
   QPrintDialog dialog(&printer, this);
   dialog.setMinMax(1, std::max(1, PageCount()));
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -251,13 +252,13 @@ void ReportPreview::Print() {
   if (!PrintTo(printer)) prompts_.Error("The report could not be sent to the printer.");
 }
 
-void ReportPreview::SaveAs() {
+void TfrmReportPreview::SaveAs() {
   const QString pdf = tr("PDF files (*.pdf)"), text = tr("Text files (*.txt)"),
                 csv = tr("CSV files (*.csv)");
   QString filter = pdf;
-  QString file = QFileDialog::getSaveFileName(this, tr("Save Report As"),
-                                              QString::fromStdString(report_->Name()) + ".pdf",
-                                              pdf + ";;" + text + ";;" + csv, &filter);
+  QString file =
+      QFileDialog::getSaveFileName(this, tr("Save Report As"), ToQt(report_->Name()) + ".pdf",
+                                   pdf + ";;" + text + ";;" + csv, &filter);
   if (file.isEmpty()) return;
   SaveKind kind = SaveKind::Pdf;
   QString suffix = QFileInfo(file).suffix().toLower();
@@ -271,7 +272,7 @@ void ReportPreview::SaveAs() {
   SaveTo(file, kind);
 }
 
-void ReportPreview::CloseWindow() {
+void TfrmReportPreview::CloseWindow() {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
     sub->close();
   } else {
@@ -279,15 +280,15 @@ void ReportPreview::CloseWindow() {
   }
 }
 
-ReportPreview* ShowReportPreview(QWidget* parent, std::shared_ptr<const reports::Report> report,
-                                 Prompts& prompts) {
+TfrmReportPreview* ShowReportPreview(QWidget* parent, std::shared_ptr<const reports::Report> report,
+                                     Prompts& prompts) {
   if (!report || report->IsEmpty()) {
     prompts.Information("There is nothing to print.");
     return nullptr;
   }
-  ReportPreview* preview = nullptr;
+  TfrmReportPreview* preview = nullptr;
   try {
-    preview = new ReportPreview(std::move(report), prompts);
+    preview = new TfrmReportPreview(std::move(report), prompts);
   } catch (const std::exception& e) {
     prompts.Error(e.what());
     return nullptr;
@@ -302,7 +303,7 @@ ReportPreview* ShowReportPreview(QWidget* parent, std::shared_ptr<const reports:
     preview->setParent(parent, Qt::Window);
     preview->showMaximized();
   }
-  preview->SetZoom(ReportPreview::ZoomMode::PageWidth);
+  preview->SetZoom(TfrmReportPreview::ZoomMode::PageWidth);
   preview->setFocus();
   return preview;
 }

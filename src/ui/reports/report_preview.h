@@ -23,7 +23,7 @@ class QToolBar;
 
 namespace mb::ui {
 
-class ReportPreview : public QWidget {
+class TfrmReportPreview : public QWidget {
   Q_OBJECT
 
  public:
@@ -31,9 +31,9 @@ class ReportPreview : public QWidget {
   enum class SaveKind { Pdf, Text, Csv };
 
   // Lays the report out with the real fonts; throws mb::Error when that fails.
-  ReportPreview(std::shared_ptr<const reports::Report> report, Prompts& prompts,
-                QWidget* parent = nullptr);
-  ~ReportPreview() override;
+  TfrmReportPreview(std::shared_ptr<const reports::Report> report, Prompts& prompts,
+                    QWidget* parent = nullptr);
+  ~TfrmReportPreview() override;
 
   const reports::Report& GetReport() const { return *report_; }
   const reports::LaidOutReport& Layout() const { return layout_; }
@@ -96,7 +96,7 @@ class ReportPreview : public QWidget {
 // workspace, or any widget in it), or as a window of its own when there is none. An empty
 // report shows "There is nothing to print." and opens nothing (nullptr); a report that
 // cannot be laid out shows why and opens nothing.
-ReportPreview* ShowReportPreview(QWidget* parent, std::shared_ptr<const reports::Report> report,
-                                 Prompts& prompts);
+TfrmReportPreview* ShowReportPreview(QWidget* parent, std::shared_ptr<const reports::Report> report,
+                                     Prompts& prompts);
 
 }  // namespace mb::ui

@@ -1,4 +1,5 @@
 #include "ui/shell/calculator_window.h"
+#include "render/qt_string.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -27,8 +28,7 @@ constexpr Button kButtons[] = {
 
 }  // namespace
 
-CalculatorWindow::CalculatorWindow(QWidget* parent)
-    : QDialog(parent), display_(new QLineEdit(this)) {
+TfrmCalculator::TfrmCalculator(QWidget* parent) : QDialog(parent), display_(new QLineEdit(this)) {
   setObjectName(QStringLiteral("CalculatorWindow"));
   setWindowTitle(QStringLiteral("Calculator"));
   setWindowFlag(Qt::Tool);
@@ -41,7 +41,7 @@ CalculatorWindow::CalculatorWindow(QWidget* parent)
   auto* grid = new QGridLayout(this);
   grid->addWidget(display_, 0, 0, 1, 4);
   for (const auto& b : kButtons) {
-    auto* button = new QPushButton(QString::fromUtf8(b.text), this);
+    auto* button = new QPushButton(ToQt(b.text), this);
     button->setFocusPolicy(Qt::NoFocus);
     const char key = b.key;
     connect(button, &QPushButton::clicked, this, [this, key] {
@@ -53,11 +53,11 @@ CalculatorWindow::CalculatorWindow(QWidget* parent)
   Refresh();
 }
 
-QString CalculatorWindow::Display() const { return display_->text(); }
+QString TfrmCalculator::Display() const { return display_->text(); }
 
-void CalculatorWindow::Press(const QString& text) {
+void TfrmCalculator::Press(const QString& text) {
   for (const auto& b : kButtons) {
-    if (QString::fromUtf8(b.text) == text) {
+    if (ToQt(b.text) == text) {
       calc_.Key(b.key);
       Refresh();
       return;
@@ -65,7 +65,7 @@ void CalculatorWindow::Press(const QString& text) {
   }
 }
 
-void CalculatorWindow::keyPressEvent(QKeyEvent* event) {
+void TfrmCalculator::keyPressEvent(QKeyEvent* event) {
   char key = 0;
   switch (event->key()) {
     case Qt::Key_Return:
@@ -91,6 +91,6 @@ void CalculatorWindow::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void CalculatorWindow::Refresh() { display_->setText(QString::fromStdString(calc_.Display())); }
+void TfrmCalculator::Refresh() { display_->setText(ToQt(calc_.Display())); }
 
 }  // namespace mb::ui

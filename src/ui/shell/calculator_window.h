@@ -9,11 +9,11 @@ class QLineEdit;
 
 namespace mb::ui {
 
-class CalculatorWindow : public QDialog {
+class TfrmCalculator : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CalculatorWindow(QWidget* parent = nullptr);
+  explicit TfrmCalculator(QWidget* parent = nullptr);
   QString Display() const;
   // Presses the button showing this text ("7", "+", "=", "C", ...).
   void Press(const QString& button);

@@ -11,7 +11,7 @@
 //                 .order = 10,
 //                 .shortcut = "Ctrl+D",
 //                 .task = "Cash Disbursements"},     // " - Cash Disbursements" in the panel
-//                [](MainWindow& w) {
+//                [](TfrmMirabookMain& w) {
 //                  if (!shell::RequireChartOfAccounts(w.Services())) return;
 //                  w.OpenChild("CashDisbursements1",
 //                              [&w] { return new TfrmWriteChecks(w.Services()); });
@@ -37,10 +37,10 @@
 
 namespace mb::ui {
 
-class MainWindow;
+class TfrmMirabookMain;
 
-using CommandHandler = std::function<void(MainWindow&)>;
-using WindowStep = std::function<void(MainWindow&)>;
+using CommandHandler = std::function<void(TfrmMirabookMain&)>;
+using WindowStep = std::function<void(TfrmMirabookMain&)>;
 
 class CommandRegistry {
  public:

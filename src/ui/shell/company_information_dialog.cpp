@@ -15,9 +15,9 @@
 
 namespace mb::ui {
 
-CompanyInformationDialog::CompanyInformationDialog(company::CompanyServices& services,
-                                                   std::function<void()> openOpeningBalances,
-                                                   QWidget* parent)
+TfrmCompanyInformation::TfrmCompanyInformation(company::CompanyServices& services,
+                                               std::function<void()> openOpeningBalances,
+                                               QWidget* parent)
     : QDialog(parent), data_(services), openOpeningBalances_(std::move(openOpeningBalances)) {
   setObjectName(QStringLiteral("CompanyInformationDialog"));
   setWindowTitle(QStringLiteral("Company Information"));
@@ -68,7 +68,7 @@ CompanyInformationDialog::CompanyInformationDialog(company::CompanyServices& ser
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   ok_ = buttons->button(QDialogButtonBox::Ok);
   ok_->setObjectName(QStringLiteral("btnOK"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &CompanyInformationDialog::Ok);
+  connect(buttons, &QDialogButtonBox::accepted, this, &TfrmCompanyInformation::Ok);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* bottom = new QHBoxLayout;
@@ -82,24 +82,24 @@ CompanyInformationDialog::CompanyInformationDialog(company::CompanyServices& ser
   resize(520, 560);
 }
 
-QLineEdit* CompanyInformationDialog::Edit(std::string_view field) const {
+QLineEdit* TfrmCompanyInformation::Edit(std::string_view field) const {
   auto it = edits_.find(field);
   return it == edits_.end() ? nullptr : it->second;
 }
 
-void CompanyInformationDialog::CopyToData() {
+void TfrmCompanyInformation::CopyToData() {
   for (const auto& [field, edit] : edits_) data_.Set(field, FromQt(edit->text()));
   data_.SetAutoDecimal(decimal_->isChecked());
 }
 
-void CompanyInformationDialog::Ok() {
+void TfrmCompanyInformation::Ok() {
   CopyToData();
   if (!data_.Save()) return;
   closing_ = true;
   accept();
 }
 
-void CompanyInformationDialog::done(int result) {
+void TfrmCompanyInformation::done(int result) {
   // Cancel, Escape and the close box all ask about unsaved changes.
   if (result == QDialog::Rejected && !closing_) {
     CopyToData();

@@ -17,14 +17,14 @@ class QTabWidget;
 
 namespace mb::ui {
 
-class CompanyInformationDialog : public QDialog {
+class TfrmCompanyInformation : public QDialog {
   Q_OBJECT
 
  public:
   // openOpeningBalances: opens the opening balances; empty while that screen is not part
   // of the program (the button stays disabled).
-  CompanyInformationDialog(company::CompanyServices& services,
-                           std::function<void()> openOpeningBalances, QWidget* parent = nullptr);
+  TfrmCompanyInformation(company::CompanyServices& services,
+                         std::function<void()> openOpeningBalances, QWidget* parent = nullptr);
 
   QLineEdit* Edit(std::string_view field) const;
   QCheckBox* AutoDecimal() const { return decimal_; }

@@ -90,9 +90,9 @@ void QueryModel::fetchMore(const QModelIndex& parent) {
   endInsertRows();
 }
 
-TableViewerWindow::TableViewerWindow(const QString& title, const std::filesystem::path& directory,
-                                     const std::string& file, const std::string& table,
-                                     Prompts& prompts, QWidget* parent)
+TfrmTableViewer::TfrmTableViewer(const QString& title, const std::filesystem::path& directory,
+                                 const std::string& file, const std::string& table,
+                                 Prompts& prompts, QWidget* parent)
     : QWidget(parent), model_(new QueryModel(this)) {
   setWindowTitle(QStringLiteral("Debug - ") + title);
   auto* layout = new QVBoxLayout(this);
@@ -115,12 +115,11 @@ TableViewerWindow::TableViewerWindow(const QString& title, const std::filesystem
 }
 
 // The model's query reads through db_, which goes before the child widgets do.
-TableViewerWindow::~TableViewerWindow() { model_->SetQuery(nullptr); }
+TfrmTableViewer::~TfrmTableViewer() { model_->SetQuery(nullptr); }
 
-SqlWindow::~SqlWindow() { model_->SetQuery(nullptr); }
+TfrmSql::~TfrmSql() { model_->SetQuery(nullptr); }
 
-SqlWindow::SqlWindow(const std::filesystem::path& companyDirectory, Prompts& prompts,
-                     QWidget* parent)
+TfrmSql::TfrmSql(const std::filesystem::path& companyDirectory, Prompts& prompts, QWidget* parent)
     : QWidget(parent),
       prompts_(prompts),
       editor_(new QPlainTextEdit(this)),
@@ -148,7 +147,7 @@ SqlWindow::SqlWindow(const std::filesystem::path& companyDirectory, Prompts& pro
   resize(760, 480);
 }
 
-bool SqlWindow::Run() {
+bool TfrmSql::Run() {
   std::string statement;
   const std::string reason = shell::CheckSelectOnly(FromQt(editor_->toPlainText()), &statement);
   if (!reason.empty()) {
@@ -177,7 +176,7 @@ bool SqlWindow::Run() {
   }
 }
 
-AccountsViewerWindow::AccountsViewerWindow(company::CompanyServices& services, QWidget* parent)
+TfrmAccountsViewer::TfrmAccountsViewer(company::CompanyServices& services, QWidget* parent)
     : QWidget(parent), view_(MakeView(this)) {
   setWindowTitle(QStringLiteral("Debug - Display Accounts"));
   auto* model = new QStandardItemModel(0, 4, this);

@@ -47,15 +47,15 @@ class QueryModel : public QAbstractTableModel {
   std::vector<std::vector<QString>> rows_;
 };
 
-class TableViewerWindow : public QWidget {
+class TfrmTableViewer : public QWidget {
   Q_OBJECT
 
  public:
   // Shows every row of `table` in the database file of `directory`, read-only.
-  TableViewerWindow(const QString& title, const std::filesystem::path& directory,
-                    const std::string& file, const std::string& table, Prompts& prompts,
-                    QWidget* parent = nullptr);
-  ~TableViewerWindow() override;
+  TfrmTableViewer(const QString& title, const std::filesystem::path& directory,
+                  const std::string& file, const std::string& table, Prompts& prompts,
+                  QWidget* parent = nullptr);
+  ~TfrmTableViewer() override;
   QueryModel* Model() const { return model_; }
 
  private:
@@ -63,13 +63,13 @@ class TableViewerWindow : public QWidget {
   QueryModel* model_;
 };
 
-class SqlWindow : public QWidget {
+class TfrmSql : public QWidget {
   Q_OBJECT
 
  public:
-  SqlWindow(const std::filesystem::path& companyDirectory, Prompts& prompts,
-            QWidget* parent = nullptr);
-  ~SqlWindow() override;
+  TfrmSql(const std::filesystem::path& companyDirectory, Prompts& prompts,
+          QWidget* parent = nullptr);
+  ~TfrmSql() override;
   QPlainTextEdit* Editor() const { return editor_; }
   QueryModel* Model() const { return model_; }
   // Runs the editor's text; false (told to the user) when refused.
@@ -83,11 +83,11 @@ class SqlWindow : public QWidget {
   QLabel* status_;
 };
 
-class AccountsViewerWindow : public QWidget {
+class TfrmAccountsViewer : public QWidget {
   Q_OBJECT
 
  public:
-  explicit AccountsViewerWindow(company::CompanyServices& services, QWidget* parent = nullptr);
+  explicit TfrmAccountsViewer(company::CompanyServices& services, QWidget* parent = nullptr);
   QTableView* View() const { return view_; }
 
  private:

@@ -25,47 +25,47 @@ void RegisterFrameCommands(CommandRegistry& r) {
       window(shell::kMenuWindow), help(shell::kMenuHelp), debug(shell::kMenuDebug);
 
   r.Add({.id = "ChangeCompany1", .menu = file, .caption = "&Change Company ...", .order = 10},
-        [](MainWindow& w) { w.ChangeCompany(); });
+        [](TfrmMirabookMain& w) { w.ChangeCompany(); });
   r.Add({.id = "CompanyInformation1",
          .menu = file,
          .caption = "Company &Information",
          .order = 30,
          .task = "Company Information"},
-        [](MainWindow& w) { w.OpenCompanyInformation(); });
+        [](TfrmMirabookMain& w) { w.OpenCompanyInformation(); });
   r.Add({.id = "PrinterSetup1",
          .menu = file,
          .caption = "Printer &Setup",
          .order = 60,
          .separatorBefore = true},
-        [](MainWindow& w) { w.PrinterSetup(); });
+        [](TfrmMirabookMain& w) { w.PrinterSetup(); });
   r.Add({.id = "LogonDifferentUser1",
          .menu = file,
          .caption = "&Logon Different User",
          .order = 70,
          .separatorBefore = true},
-        [](MainWindow& w) { w.LogonDifferentUser(); });
+        [](TfrmMirabookMain& w) { w.LogonDifferentUser(); });
   r.Add({.id = "Security1", .menu = file, .caption = "Sec&urity", .order = 71, .task = "Security"},
-        [](MainWindow& w) { w.OpenSecurity(); });
+        [](TfrmMirabookMain& w) { w.OpenSecurity(); });
   r.Add({.id = "Exit1", .menu = file, .caption = "E&xit", .order = 99, .separatorBefore = true},
-        [](MainWindow& w) { w.close(); });
+        [](TfrmMirabookMain& w) { w.close(); });
 
   r.Add({.id = "Calculator1",
          .menu = activities,
          .caption = "&Calculator",
          .order = 90,
          .separatorBefore = true},
-        [](MainWindow& w) { w.OpenCalculator(); });
+        [](TfrmMirabookMain& w) { w.OpenCalculator(); });
 
   r.Add({.id = "Cascade1", .menu = window, .caption = "&Cascade", .order = 10},
-        [](MainWindow& w) { w.Workspace()->cascadeSubWindows(); });
+        [](TfrmMirabookMain& w) { w.Workspace()->cascadeSubWindows(); });
   r.Add({.id = "ArrangeIcons1", .menu = window, .caption = "&Arrange Icon", .order = 20},
-        [](MainWindow& w) { w.ArrangeIcons(); });
+        [](TfrmMirabookMain& w) { w.ArrangeIcons(); });
 
   r.Add(
       {.id = "HelpTopics1", .menu = help, .caption = "Help &Topics", .order = 10, .shortcut = "F1"},
-      [](MainWindow& w) { w.OpenHelp(); });
+      [](TfrmMirabookMain& w) { w.OpenHelp(); });
   r.Add({.id = "About1", .menu = help, .caption = "&About", .order = 20, .separatorBefore = true},
-        [](MainWindow& w) { w.ShowAbout(); });
+        [](TfrmMirabookMain& w) { w.ShowAbout(); });
 
   static const DebugTable kTables[] = {
       {"DebugSets1", "Sets", schema::kSetList, false},
@@ -84,24 +84,17 @@ void RegisterFrameCommands(CommandRegistry& r) {
   for (const auto& t : kTables) {
     const DebugTable entry = t;
     r.Add({.id = t.id, .menu = debug, .caption = t.caption, .order = order++},
-          [entry](MainWindow& w) {
+          [entry](TfrmMirabookMain& w) {
             w.OpenTableViewer(
                 QString::fromLatin1(entry.table.data(), static_cast<int>(entry.table.size())),
                 entry.table, entry.system);
           });
   }
   // The journal's tools take orders 50 and 52 (journal_windows.cpp).
-  r.Add({.id = "DebugSQL1",
-         .menu = debug,
-         .caption = "SQL",
-         .order = 40,
-         .separatorBefore = true},
-        [](MainWindow& w) { w.OpenSqlWindow(); });
-  r.Add({.id = "DebugDisplayAccounts1",
-         .menu = debug,
-         .caption = "Display Accounts",
-         .order = 51},
-        [](MainWindow& w) { w.OpenAccountsViewer(); });
+  r.Add({.id = "DebugSQL1", .menu = debug, .caption = "SQL", .order = 40, .separatorBefore = true},
+        [](TfrmMirabookMain& w) { w.OpenSqlWindow(); });
+  r.Add({.id = "DebugDisplayAccounts1", .menu = debug, .caption = "Display Accounts", .order = 51},
+        [](TfrmMirabookMain& w) { w.OpenAccountsViewer(); });
 }
 
 }  // namespace mb::ui

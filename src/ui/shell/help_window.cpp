@@ -6,14 +6,14 @@
 
 namespace mb::ui {
 
-QString HelpWindow::GuideText() {
+QString TfrmHelp::GuideText() {
   QFile file(QStringLiteral(":/help/user-guide.md"));
   if (!file.open(QIODevice::ReadOnly))
     return QStringLiteral("# Help\n\nThe user guide is missing from this build.");
   return QString::fromUtf8(file.readAll());
 }
 
-HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser(this)) {
+TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser(this)) {
   setObjectName(QStringLiteral("HelpWindow"));
   setWindowTitle(QStringLiteral("Mirabook Accounting Help"));
   setWindowFlag(Qt::Window);

@@ -7,11 +7,11 @@ class QTextBrowser;
 
 namespace mb::ui {
 
-class HelpWindow : public QDialog {
+class TfrmHelp : public QDialog {
   Q_OBJECT
 
  public:
-  explicit HelpWindow(QWidget* parent = nullptr);
+  explicit TfrmHelp(QWidget* parent = nullptr);
   QTextBrowser* Browser() const { return browser_; }
   // The guide's Markdown text.
   static QString GuideText();

@@ -18,18 +18,13 @@
 #include "core/format.h"
 #include "journal/jrnl_class.h"
 #include "journal/rebalance.h"
+#include "render/qt_string.h"
 #include "ui/shell/command_registry.h"
 #include "ui/shell/main_window.h"
 
 namespace mb::ui {
 
-namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
-}  // namespace
-
-JrnlClassTranslatorWindow::JrnlClassTranslatorWindow(QWidget* parent)
+TfrmJrnlClassTranslator::TfrmJrnlClassTranslator(QWidget* parent)
     : QWidget(parent),
       input_(new QLineEdit(this)),
       answer_(new QLabel(this)),
@@ -52,8 +47,9 @@ JrnlClassTranslatorWindow::JrnlClassTranslatorWindow(QWidget* parent)
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   for (int row = 0; row < static_cast<int>(classes.size()); ++row) {
     const journal::JrnlClassInfo info = journal::DescribeJrnlClass(classes[row].member);
-    const QStringList cells{Q(info.memberName), QString::number(info.number), Q(info.shortName),
-                            QString::number(info.rangeStart), QString::number(info.rangeEnd)};
+    const QStringList cells{ToQt(info.memberName), QString::number(info.number),
+                            ToQt(info.shortName), QString::number(info.rangeStart),
+                            QString::number(info.rangeEnd)};
     for (int c = 0; c < cells.size(); ++c) table_->setItem(row, c, new QTableWidgetItem(cells[c]));
   }
   table_->horizontalHeader()->setStretchLastSection(true);
@@ -61,12 +57,12 @@ JrnlClassTranslatorWindow::JrnlClassTranslatorWindow(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(table_);
-  connect(input_, &QLineEdit::textChanged, this, &JrnlClassTranslatorWindow::Translate);
+  connect(input_, &QLineEdit::textChanged, this, &TfrmJrnlClassTranslator::Translate);
   resize(560, 480);
 }
 
-void JrnlClassTranslatorWindow::Translate() {
-  const std::string typed = input_->text().trimmed().toStdString();
+void TfrmJrnlClassTranslator::Translate() {
+  const std::string typed = FromQt(input_->text().trimmed());
   table_->clearSelection();
   if (typed.empty()) {
     answer_->clear();
@@ -74,14 +70,14 @@ void JrnlClassTranslatorWindow::Translate() {
   }
   const auto found = journal::ParseJrnlClass(typed);
   if (!found) {
-    answer_->setText(QStringLiteral("'%1' is not a journal class.").arg(Q(typed)));
+    answer_->setText(QStringLiteral("'%1' is not a journal class.").arg(ToQt(typed)));
     return;
   }
   const journal::JrnlClassInfo info = journal::DescribeJrnlClass(*found);
   answer_->setText(QStringLiteral("%1 = %2 (%3), register %4 to %5")
-                       .arg(Q(info.memberName))
+                       .arg(ToQt(info.memberName))
                        .arg(info.number)
-                       .arg(Q(info.shortName))
+                       .arg(ToQt(info.shortName))
                        .arg(info.rangeStart)
                        .arg(info.rangeEnd));
   const auto& classes = journal::JrnlClassTable();
@@ -89,8 +85,8 @@ void JrnlClassTranslatorWindow::Translate() {
     if (classes[row].member == *found) table_->selectRow(row);
 }
 
-RebuildFundBalancingDialog::RebuildFundBalancingDialog(company::CompanyServices& services,
-                                                       QWidget* parent)
+TfrmRebuildFundBalancing::TfrmRebuildFundBalancing(company::CompanyServices& services,
+                                                   QWidget* parent)
     : QDialog(parent), services_(services), number_(new QLineEdit(this)) {
   setWindowTitle(QStringLiteral("Debug Rebuild FundBalancing"));
   setModal(true);
@@ -102,56 +98,60 @@ RebuildFundBalancingDialog::RebuildFundBalancingDialog(company::CompanyServices&
   auto* form = new QFormLayout(this);
   form->addRow(QStringLiteral("Transaction:"), number_);
   form->addRow(QString(), rebuild);
-  connect(rebuild, &QPushButton::clicked, this, &RebuildFundBalancingDialog::Rebuild);
+  connect(rebuild, &QPushButton::clicked, this, &TfrmRebuildFundBalancing::Rebuild);
 }
 
-void RebuildFundBalancingDialog::Rebuild() {
-  journal::TestRebuild(services_, number_->text().toStdString());
+void TfrmRebuildFundBalancing::Rebuild() {
+  journal::TestRebuild(services_, FromQt(number_->text()));
   accept();
 }
 
 void RegisterJournalCommands(CommandRegistry& r) {
   const std::string debug(shell::kMenuDebug), activities(shell::kMenuActivities);
-  r.Add({.id = "DebugJrnlClassTranslator1", .menu = debug, .caption = "Jrnl Class Translator",
+  r.Add({.id = "DebugJrnlClassTranslator1",
+         .menu = debug,
+         .caption = "Jrnl Class Translator",
          .order = 50},
-        [](MainWindow& w) {
+        [](TfrmMirabookMain& w) {
           w.OpenChild(QStringLiteral("Debug:JrnlClassTranslator"),
-                      [] { return new JrnlClassTranslatorWindow; });
+                      [] { return new TfrmJrnlClassTranslator; });
         });
   r.Add({.id = "DebugTestRebuild1", .menu = debug, .caption = "Test Rebuild", .order = 52},
-        [](MainWindow& w) {
+        [](TfrmMirabookMain& w) {
           if (!w.Services().CompanyOpen()) return;
-          RebuildFundBalancingDialog dialog(w.Services(), &w);
+          TfrmRebuildFundBalancing dialog(w.Services(), &w);
           dialog.exec();
         });
 
   // The separate rebalancing program works on the whole company while nothing else has it
   // open, so the main window closes once it has started.
-  r.Add({.id = "RebalanceFunds1", .menu = activities, .caption = "&Rebalance Funds", .order = 80,
-         .separatorBefore = true},
-        [](MainWindow& w) {
-          company::CompanyServices& s = w.Services();
-          const std::string title = s.Context().applicationTitle;
-          if (!s.GetPrompts().YesNo(Sprintf(
-                  "In order to launch Rebalance Funds Utility, %s must be closed. Close now?",
-                  title)))
-            return;
-          if (!w.CloseAllChildWindows()) return;
-          const QString program =
-              QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("RebalanceFunds"));
-          const QStringList args{QStringLiteral("--data-root"),
-                                 QString::fromStdString(s.SystemDirectory().string()),
-                                 QStringLiteral("--company"),
-                                 QString::fromStdString(s.SubDirectory())};
-          const QString caption = w.windowTitle();
-          w.setWindowTitle(caption + QStringLiteral(" - Rebalance Funds"));
-          if (!QFileInfo(program).isExecutable() || !QProcess::startDetached(program, args)) {
-            w.setWindowTitle(caption);
-            s.GetPrompts().Error("Cannot open data Rebalance Funds Utility.");
-            return;
-          }
-          QTimer::singleShot(300, &w, [&w] { w.ForceQuit(); });
-        });
+  r.Add(
+      {.id = "RebalanceFunds1",
+       .menu = activities,
+       .caption = "&Rebalance Funds",
+       .order = 80,
+       .separatorBefore = true},
+      [](TfrmMirabookMain& w) {
+        company::CompanyServices& s = w.Services();
+        const std::string title = s.Context().applicationTitle;
+        if (!s.GetPrompts().YesNo(
+                Sprintf("In order to launch Rebalance Funds Utility, %s must be closed. Close now?",
+                        title)))
+          return;
+        if (!w.CloseAllChildWindows()) return;
+        const QString program =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("RebalanceFunds"));
+        const QStringList args{QStringLiteral("--data-root"), ToQt(s.SystemDirectory().string()),
+                               QStringLiteral("--company"), ToQt(s.SubDirectory())};
+        const QString caption = w.windowTitle();
+        w.setWindowTitle(caption + QStringLiteral(" - Rebalance Funds"));
+        if (!QFileInfo(program).isExecutable() || !QProcess::startDetached(program, args)) {
+          w.setWindowTitle(caption);
+          s.GetPrompts().Error("Cannot open data Rebalance Funds Utility.");
+          return;
+        }
+        QTimer::singleShot(300, &w, [&w] { w.ForceQuit(); });
+      });
 }
 
 }  // namespace mb::ui

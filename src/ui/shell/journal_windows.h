@@ -18,11 +18,11 @@ class CommandRegistry;
 
 // Every journal class with its member name, stored number, short name and register range;
 // a class typed as any of those is found and shown.
-class JrnlClassTranslatorWindow : public QWidget {
+class TfrmJrnlClassTranslator : public QWidget {
   Q_OBJECT
 
  public:
-  explicit JrnlClassTranslatorWindow(QWidget* parent = nullptr);
+  explicit TfrmJrnlClassTranslator(QWidget* parent = nullptr);
   QLineEdit* Input() const { return input_; }
   QLabel* Answer() const { return answer_; }
   QTableWidget* Table() const { return table_; }
@@ -35,11 +35,11 @@ class JrnlClassTranslatorWindow : public QWidget {
 };
 
 // "Debug Rebuild FundBalancing": a transaction number (digits only) and "Rebuild".
-class RebuildFundBalancingDialog : public QDialog {
+class TfrmRebuildFundBalancing : public QDialog {
   Q_OBJECT
 
  public:
-  RebuildFundBalancingDialog(company::CompanyServices& services, QWidget* parent = nullptr);
+  TfrmRebuildFundBalancing(company::CompanyServices& services, QWidget* parent = nullptr);
   QLineEdit* TransactionNumber() const { return number_; }
   // Rebuilds the typed transaction's fund balancing and closes the dialog.
   void Rebuild();

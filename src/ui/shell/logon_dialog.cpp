@@ -34,8 +34,8 @@ shell::LogonVerdict RunAttempt(const shell::LogonPrompt::Attempt& attempt, const
 
 }  // namespace
 
-LogonDialog::LogonDialog(shell::LogonPrompt::Attempt attempt, const QString& lastUserName,
-                         QWidget* parent)
+TfrmLogon::TfrmLogon(shell::LogonPrompt::Attempt attempt, const QString& lastUserName,
+                     QWidget* parent)
     : QDialog(parent),
       attempt_(std::move(attempt)),
       user_(new QLineEdit(lastUserName, this)),
@@ -53,13 +53,13 @@ LogonDialog::LogonDialog(shell::LogonPrompt::Attempt attempt, const QString& las
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   ok_ = buttons->button(QDialogButtonBox::Ok);
   ok_->setObjectName(QStringLiteral("btnOK"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &LogonDialog::Submit);
+  connect(buttons, &QDialogButtonBox::accepted, this, &TfrmLogon::Submit);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
   (lastUserName.isEmpty() ? user_ : password_)->setFocus();
 }
 
-void LogonDialog::Submit() {
+void TfrmLogon::Submit() {
   switch (RunAttempt(attempt_, user_->text(), password_)) {
     case shell::LogonVerdict::Accepted:
       password_->clear();
@@ -76,9 +76,9 @@ void LogonDialog::Submit() {
   }
 }
 
-NewPasswordDialog::NewPasswordDialog(const QString& caption, const QString& intro,
-                                     const QString& fixedUserName, Prompts& prompts,
-                                     shell::LogonPrompt::Attempt attempt, QWidget* parent)
+TfrmNewPassword::TfrmNewPassword(const QString& caption, const QString& intro,
+                                 const QString& fixedUserName, Prompts& prompts,
+                                 shell::LogonPrompt::Attempt attempt, QWidget* parent)
     : QDialog(parent),
       prompts_(prompts),
       attempt_(std::move(attempt)),
@@ -108,7 +108,7 @@ NewPasswordDialog::NewPasswordDialog(const QString& caption, const QString& intr
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   ok_ = buttons->button(QDialogButtonBox::Ok);
   ok_->setObjectName(QStringLiteral("btnOK"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &NewPasswordDialog::Submit);
+  connect(buttons, &QDialogButtonBox::accepted, this, &TfrmNewPassword::Submit);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
   setMinimumWidth(380);
@@ -122,7 +122,7 @@ NewPasswordDialog::NewPasswordDialog(const QString& caption, const QString& intr
   setTabOrder(password_, confirm_);
 }
 
-void NewPasswordDialog::Submit() {
+void TfrmNewPassword::Submit() {
   if (password_->text() != confirm_->text()) {
     prompts_.Information("The two passwords do not match.");
     password_->clear();
@@ -142,12 +142,12 @@ void NewPasswordDialog::Submit() {
 }
 
 bool QtLogonPrompt::AskLogon(const Attempt& attempt, std::string_view lastUserName) {
-  LogonDialog dialog(attempt, ToQt(lastUserName), QApplication::activeWindow());
+  TfrmLogon dialog(attempt, ToQt(lastUserName), QApplication::activeWindow());
   return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtLogonPrompt::AskFirstAdministrator(const Attempt& create) {
-  NewPasswordDialog dialog(
+  TfrmNewPassword dialog(
       QStringLiteral("First Administrator"),
       QStringLiteral("No users have been set up yet. Enter the name and password of the first "
                      "user: this user has administrative rights and can add the other users "

@@ -15,12 +15,12 @@ namespace mb::ui {
 
 // User name and password. Each OK runs the attempt: Accepted closes the dialog accepted,
 // GiveUp closes it rejected, TryAgain clears the password and waits.
-class LogonDialog : public QDialog {
+class TfrmLogon : public QDialog {
   Q_OBJECT
 
  public:
-  LogonDialog(shell::LogonPrompt::Attempt attempt, const QString& lastUserName,
-              QWidget* parent = nullptr);
+  TfrmLogon(shell::LogonPrompt::Attempt attempt, const QString& lastUserName,
+            QWidget* parent = nullptr);
   QLineEdit* UserName() const { return user_; }
   QLineEdit* Password() const { return password_; }
   QPushButton* OkButton() const { return ok_; }
@@ -35,15 +35,14 @@ class LogonDialog : public QDialog {
 
 // A user name (unless fixed) and a password typed twice. Used for the first administrator
 // and for a new user or password in the security set-up. Each OK checks that the two
-// passwords match, then runs the attempt like LogonDialog.
-class NewPasswordDialog : public QDialog {
+// passwords match, then runs the attempt like TfrmLogon.
+class TfrmNewPassword : public QDialog {
   Q_OBJECT
 
  public:
   // fixedUserName empty: the name is asked for.
-  NewPasswordDialog(const QString& caption, const QString& intro, const QString& fixedUserName,
-                    Prompts& prompts, shell::LogonPrompt::Attempt attempt,
-                    QWidget* parent = nullptr);
+  TfrmNewPassword(const QString& caption, const QString& intro, const QString& fixedUserName,
+                  Prompts& prompts, shell::LogonPrompt::Attempt attempt, QWidget* parent = nullptr);
   QLineEdit* UserName() const { return user_; }
   QLineEdit* Password() const { return password_; }
   QLineEdit* Confirm() const { return confirm_; }

@@ -46,8 +46,9 @@ void NameApplication() {
   QGuiApplication::setApplicationDisplayName(QString());
 }
 
-MainWindow::MainWindow(company::CompanyServices& services, shell::Security& security,
-                       const CommandRegistry& commands, shell::LogonPrompt& logon, QWidget* parent)
+TfrmMirabookMain::TfrmMirabookMain(company::CompanyServices& services, shell::Security& security,
+                                   const CommandRegistry& commands, shell::LogonPrompt& logon,
+                                   QWidget* parent)
     : QMainWindow(parent),
       services_(services),
       security_(security),
@@ -72,7 +73,7 @@ MainWindow::MainWindow(company::CompanyServices& services, shell::Security& secu
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   layout->addWidget(mdi_, 1);
   setCentralWidget(central);
-  connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::ChildActivated);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &TfrmMirabookMain::ChildActivated);
 
   tasksDock_ = new QDockWidget(QStringLiteral("Tasks"), this);
   tasksDock_->setObjectName(QStringLiteral("TasksBar"));
@@ -80,8 +81,8 @@ MainWindow::MainWindow(company::CompanyServices& services, shell::Security& secu
   tasks_ = new QListWidget(tasksDock_);
   tasks_->setObjectName(QStringLiteral("lstTasks"));
   tasks_->setMinimumWidth(170);
-  connect(tasks_, &QListWidget::itemClicked, this, &MainWindow::TasksClicked);
-  connect(tasks_, &QListWidget::itemDoubleClicked, this, &MainWindow::TasksDoubleClicked);
+  connect(tasks_, &QListWidget::itemClicked, this, &TfrmMirabookMain::TasksClicked);
+  connect(tasks_, &QListWidget::itemDoubleClicked, this, &TfrmMirabookMain::TasksDoubleClicked);
   tasksDock_->setWidget(tasks_);
   addDockWidget(Qt::LeftDockWidgetArea, tasksDock_);
   tasksDock_->hide();
@@ -90,7 +91,7 @@ MainWindow::MainWindow(company::CompanyServices& services, shell::Security& secu
   BuildMenus();
 
   services_.chooseCompany = [this](const std::vector<company::CompanyListEntry>& companies) {
-    return OpenOrganizationDialog::Choose(this, companies);
+    return TfrmOpenOrganization::Choose(this, companies);
   };
   services_.requestExit = [this] { ForceQuit(); };
   for (const auto& step : commands_.StartupSteps())
@@ -99,7 +100,7 @@ MainWindow::MainWindow(company::CompanyServices& services, shell::Security& secu
   resize(1100, 720);
 }
 
-MainWindow::~MainWindow() {
+TfrmMirabookMain::~TfrmMirabookMain() {
   // The workspace's children go after this window's own parts; their last activation
   // signal must not reach a half-destroyed window.
   disconnect(mdi_, nullptr, this, nullptr);
@@ -108,7 +109,7 @@ MainWindow::~MainWindow() {
   services_.requestExit = nullptr;
 }
 
-void MainWindow::BuildStatusBar() {
+void TfrmMirabookMain::BuildStatusBar() {
   userName_ = new QLabel(this);
   userName_->setObjectName(QStringLiteral("eUserName"));
   userName_->setMinimumWidth(120);
@@ -130,7 +131,7 @@ void MainWindow::BuildStatusBar() {
   progress_ = std::make_unique<ui::StatusProgress>(progressBar_, progressMessage_);
 }
 
-QMenu* MainWindow::MenuFor(const std::string& path) {
+QMenu* TfrmMirabookMain::MenuFor(const std::string& path) {
   auto it = menus_.find(path);
   if (it != menus_.end()) return it->second;
   QMenu* menu = nullptr;
@@ -145,7 +146,7 @@ QMenu* MainWindow::MenuFor(const std::string& path) {
   return menu;
 }
 
-void MainWindow::BuildMenus() {
+void TfrmMirabookMain::BuildMenus() {
   const shell::CommandMap& map = commands_.Map();
   std::function<void(const std::string&)> fill = [&](const std::string& path) {
     QMenu* menu = MenuFor(path);
@@ -186,7 +187,7 @@ void MainWindow::BuildMenus() {
   }
 }
 
-void MainWindow::ListChildWindows(QMenu* menu) {
+void TfrmMirabookMain::ListChildWindows(QMenu* menu) {
   static const char* const kListed = "childWindowEntry";
   for (QAction* a : menu->actions())
     if (a->property(kListed).toBool()) {
@@ -212,7 +213,7 @@ void MainWindow::ListChildWindows(QMenu* menu) {
   }
 }
 
-void MainWindow::UpdateMenuVisibility() {
+void TfrmMirabookMain::UpdateMenuVisibility() {
   // A menu whose every command is hidden disappears too.
   for (auto& [path, menu] : menus_) {
     if (menu == debugMenu_) continue;
@@ -223,26 +224,26 @@ void MainWindow::UpdateMenuVisibility() {
   }
 }
 
-bool MainWindow::LogOnAtStart() { return form_.LogOnAtStart(logon_); }
+bool TfrmMirabookMain::LogOnAtStart() { return form_.LogOnAtStart(logon_); }
 
-bool MainWindow::FirstShowing() { return form_.FirstShowing(); }
+bool TfrmMirabookMain::FirstShowing() { return form_.FirstShowing(); }
 
-QPrinter& MainWindow::Printer() {
+QPrinter& TfrmMirabookMain::Printer() {
   if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   return *printer_;
 }
 
-void MainWindow::ShowTask(std::string_view task) {
+void TfrmMirabookMain::ShowTask(std::string_view task) {
   currentTask_ = ToQt(task);
   ShowPanelTask(currentTask_);
 }
 
-void MainWindow::ShowPanelTask(const QString& task) {
+void TfrmMirabookMain::ShowPanelTask(const QString& task) {
   actionPanel_->setText(task.isEmpty() ? ToQt(kTaskCaption)
                                        : ToQt(kTaskCaption) + QStringLiteral(" - ") + task);
 }
 
-void MainWindow::ChildActivated(QMdiSubWindow* sub) {
+void TfrmMirabookMain::ChildActivated(QMdiSubWindow* sub) {
   if (!sub) {
     // The workspace also loses its active child while the frame is inactive (a dialog is
     // up); only an empty workspace clears the panel.
@@ -262,14 +263,15 @@ void MainWindow::ChildActivated(QMdiSubWindow* sub) {
   ShowPanelTask(currentTask_);
 }
 
-QString MainWindow::ActionPanelText() const { return actionPanel_->text(); }
+QString TfrmMirabookMain::ActionPanelText() const { return actionPanel_->text(); }
 
-QMdiSubWindow* MainWindow::FindChild(const QString& key) const {
+QMdiSubWindow* TfrmMirabookMain::FindChild(const QString& key) const {
   auto it = children_.find(key);
   return it == children_.end() ? nullptr : it->second.data();
 }
 
-QMdiSubWindow* MainWindow::OpenChild(const QString& key, const std::function<QWidget*()>& create) {
+QMdiSubWindow* TfrmMirabookMain::OpenChild(const QString& key,
+                                           const std::function<QWidget*()>& create) {
   if (QMdiSubWindow* existing = FindChild(key)) {
     if (existing->isMinimized()) existing->showNormal();
     mdi_->setActiveSubWindow(existing);
@@ -299,12 +301,12 @@ QMdiSubWindow* MainWindow::OpenChild(const QString& key, const std::function<QWi
   return sub;
 }
 
-void MainWindow::RefreshRegisters() {
+void TfrmMirabookMain::RefreshRegisters() {
   for (QMdiSubWindow* sub : mdi_->subWindowList())
     if (auto* r = dynamic_cast<RefreshableWindow*>(sub->widget())) r->Refresh();
 }
 
-void MainWindow::Invoke(std::string_view id) {
+void TfrmMirabookMain::Invoke(std::string_view id) {
   const shell::CommandDef* def = commands_.Map().Find(id);
   const CommandHandler* handler = commands_.Handler(id);
   if (!def || !handler) return;
@@ -325,36 +327,38 @@ void MainWindow::Invoke(std::string_view id) {
   }
 }
 
-QAction* MainWindow::CommandAction(std::string_view id) const {
+QAction* TfrmMirabookMain::CommandAction(std::string_view id) const {
   auto it = actions_.find(id);
   return it == actions_.end() ? nullptr : it->second;
 }
 
-QString MainWindow::UserNameShown() const { return userName_->text(); }
+QString TfrmMirabookMain::UserNameShown() const { return userName_->text(); }
 
-void MainWindow::TasksClicked(QListWidgetItem* item) {
+void TfrmMirabookMain::TasksClicked(QListWidgetItem* item) {
   const QString id = item->data(Qt::UserRole).toString();
   if (!id.isEmpty()) Invoke(FromQt(id));
 }
 
-void MainWindow::TasksDoubleClicked(QListWidgetItem* item) {
+void TfrmMirabookMain::TasksDoubleClicked(QListWidgetItem* item) {
   if (!item->data(Qt::UserRole).toString().isEmpty()) GetPrompts().Warning(kSingleClickMessage);
 }
 
 // --- shell::MainFrame ------------------------------------------------------------------
 
-int MainWindow::ChildWindowCount() const { return static_cast<int>(mdi_->subWindowList().size()); }
+int TfrmMirabookMain::ChildWindowCount() const {
+  return static_cast<int>(mdi_->subWindowList().size());
+}
 
-void MainWindow::CloseChildWindows() {
+void TfrmMirabookMain::CloseChildWindows() {
   mdi_->closeAllSubWindows();
   // Windows close with a deferred delete; forget them now so counts are right at once.
   for (QMdiSubWindow* sub : mdi_->subWindowList())
     if (!sub->isVisible()) mdi_->removeSubWindow(sub);
 }
 
-bool MainWindow::HasCommand(std::string_view id) const { return actions_.count(id) > 0; }
+bool TfrmMirabookMain::HasCommand(std::string_view id) const { return actions_.count(id) > 0; }
 
-void MainWindow::ApplyAccessPlan(const shell::AccessPlan& plan) {
+void TfrmMirabookMain::ApplyAccessPlan(const shell::AccessPlan& plan) {
   for (const auto& c : plan.commands) {
     if (QAction* a = CommandAction(c.id)) {
       a->setVisible(c.visible);
@@ -376,19 +380,19 @@ void MainWindow::ApplyAccessPlan(const shell::AccessPlan& plan) {
   tasksDock_->setVisible(!plan.tasks.empty());
 }
 
-void MainWindow::ShowUserName(std::string_view name) { userName_->setText(ToQt(name)); }
+void TfrmMirabookMain::ShowUserName(std::string_view name) { userName_->setText(ToQt(name)); }
 
-void MainWindow::ShowDebugMenu(bool visible) {
+void TfrmMirabookMain::ShowDebugMenu(bool visible) {
   if (debugMenu_) debugMenu_->menuAction()->setVisible(visible);
 }
 
-void MainWindow::SetCaption(std::string_view caption) { setWindowTitle(ToQt(caption)); }
+void TfrmMirabookMain::SetCaption(std::string_view caption) { setWindowTitle(ToQt(caption)); }
 
-void MainWindow::ShowMaximised() { showMaximized(); }
+void TfrmMirabookMain::ShowMaximised() { showMaximized(); }
 
 // --- closing ---------------------------------------------------------------------------
 
-void MainWindow::closeEvent(QCloseEvent* event) {
+void TfrmMirabookMain::closeEvent(QCloseEvent* event) {
   if (!forceQuit_ && !form_.MayClose()) {
     event->ignore();
     return;
@@ -405,13 +409,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void MainWindow::ForceQuit() {
+void TfrmMirabookMain::ForceQuit() {
   forceQuit_ = true;
   close();
   QApplication::quit();
 }
 
-void MainWindow::BringToFront() {
+void TfrmMirabookMain::BringToFront() {
   if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
   if (!isVisible()) show();
   raise();
@@ -425,7 +429,7 @@ void MainWindow::BringToFront() {
 
 // --- frame commands --------------------------------------------------------------------
 
-void MainWindow::PrinterSetup() {
+void TfrmMirabookMain::PrinterSetup() {
   QPrintDialog dialog(&Printer(), this);
   dialog.setWindowTitle(QStringLiteral("Printer Setup"));
   // The dialog only chooses the printer and its settings for what is printed later; its
@@ -436,14 +440,14 @@ void MainWindow::PrinterSetup() {
   dialog.exec();
 }
 
-void MainWindow::LogonDifferentUser() { form_.LogOn(logon_); }
+void TfrmMirabookMain::LogonDifferentUser() { form_.LogOn(logon_); }
 
-void MainWindow::OpenSecurity() {
+void TfrmMirabookMain::OpenSecurity() {
   if (!form_.IsUnrestricted()) {
     GetPrompts().Information(shell::kAdminOnly);
     return;
   }
-  SecurityDialog dialog(security_, GetPrompts(), form_.DebugMode(), this);
+  TfrmSecurity dialog(security_, GetPrompts(), form_.DebugMode(), this);
   dialog.exec();
   // The set-up may have changed the current user's own rights.
   security_.RefreshCurrent();
@@ -455,20 +459,20 @@ void MainWindow::OpenSecurity() {
   form_.ApplyAccess();
 }
 
-void MainWindow::ChangeCompany() { form_.ChangeCompany(); }
+void TfrmMirabookMain::ChangeCompany() { form_.ChangeCompany(); }
 
-void MainWindow::OpenCompanyInformation() {
+void TfrmMirabookMain::OpenCompanyInformation() {
   if (!services_.CompanyOpen()) return;
   std::function<void()> openingBalances;
   if (openOpeningBalances) openingBalances = [this] { openOpeningBalances(*this); };
-  CompanyInformationDialog dialog(services_, openingBalances, this);
+  TfrmCompanyInformation dialog(services_, openingBalances, this);
   dialog.exec();
   SetCaption(form_.Caption());
 }
 
-void MainWindow::OpenCalculator() {
+void TfrmMirabookMain::OpenCalculator() {
   if (!calculator_) {
-    calculator_ = new CalculatorWindow(this);
+    calculator_ = new TfrmCalculator(this);
     calculator_->setAttribute(Qt::WA_DeleteOnClose);
   }
   calculator_->show();
@@ -476,9 +480,9 @@ void MainWindow::OpenCalculator() {
   calculator_->activateWindow();
 }
 
-void MainWindow::OpenHelp() {
+void TfrmMirabookMain::OpenHelp() {
   if (!help_) {
-    help_ = new HelpWindow(this);
+    help_ = new TfrmHelp(this);
     help_->setAttribute(Qt::WA_DeleteOnClose);
   }
   help_->show();
@@ -486,7 +490,7 @@ void MainWindow::OpenHelp() {
   help_->activateWindow();
 }
 
-void MainWindow::ShowAbout() {
+void TfrmMirabookMain::ShowAbout() {
   const QString title = ToQt(services_.Context().applicationTitle);
   QMessageBox::about(
       this, QStringLiteral("About %1").arg(title),
@@ -495,7 +499,7 @@ void MainWindow::ShowAbout() {
           .arg(title.toHtmlEscaped(), ToQt(services_.Context().programVersion).toHtmlEscaped()));
 }
 
-void MainWindow::ArrangeIcons() {
+void TfrmMirabookMain::ArrangeIcons() {
   // Minimised child windows line up along the bottom of the workspace.
   int x = 0;
   const int bottom = mdi_->viewport()->height();
@@ -508,29 +512,29 @@ void MainWindow::ArrangeIcons() {
   }
 }
 
-void MainWindow::OpenTableViewer(const QString& title, std::string_view table,
-                                 bool systemDatabase) {
+void TfrmMirabookMain::OpenTableViewer(const QString& title, std::string_view table,
+                                       bool systemDatabase) {
   if (!systemDatabase && !services_.CompanyOpen()) return;
   const std::filesystem::path dir =
       systemDatabase ? services_.SystemDirectory() : services_.CompanyDirectory();
   const std::string file(systemDatabase ? store::kSystemFile : store::kBooksFile);
   const std::string name(table);
   OpenChild(QStringLiteral("Debug:") + title, [&]() -> QWidget* {
-    return new TableViewerWindow(title, dir, file, name, GetPrompts());
+    return new TfrmTableViewer(title, dir, file, name, GetPrompts());
   });
 }
 
-void MainWindow::OpenSqlWindow() {
+void TfrmMirabookMain::OpenSqlWindow() {
   if (!services_.CompanyOpen()) return;
   const std::filesystem::path dir = services_.CompanyDirectory();
   OpenChild(QStringLiteral("Debug:SQL"),
-            [&]() -> QWidget* { return new SqlWindow(dir, GetPrompts()); });
+            [&]() -> QWidget* { return new TfrmSql(dir, GetPrompts()); });
 }
 
-void MainWindow::OpenAccountsViewer() {
+void TfrmMirabookMain::OpenAccountsViewer() {
   if (!services_.CompanyOpen()) return;
   OpenChild(QStringLiteral("Debug:Accounts"),
-            [&]() -> QWidget* { return new AccountsViewerWindow(services_); });
+            [&]() -> QWidget* { return new TfrmAccountsViewer(services_); });
 }
 
 }  // namespace mb::ui

@@ -54,13 +54,14 @@ inline constexpr std::string_view kTaskCaption = "Mirabook Accounting";
 // and the main window's caption ("Mirabook Accounting - <company>") begins with the title.
 void NameApplication();
 
-class MainWindow : public QMainWindow, private shell::MainFrame {
+class TfrmMirabookMain : public QMainWindow, private shell::MainFrame {
   Q_OBJECT
 
  public:
-  MainWindow(company::CompanyServices& services, shell::Security& security,
-             const CommandRegistry& commands, shell::LogonPrompt& logon, QWidget* parent = nullptr);
-  ~MainWindow() override;
+  TfrmMirabookMain(company::CompanyServices& services, shell::Security& security,
+                   const CommandRegistry& commands, shell::LogonPrompt& logon,
+                   QWidget* parent = nullptr);
+  ~TfrmMirabookMain() override;
 
   // Creation: debug mode or the log-on dialog. False: the program ends.
   bool LogOnAtStart();
@@ -115,7 +116,7 @@ class MainWindow : public QMainWindow, private shell::MainFrame {
   // ForceQuit was called; the program must not go on to its event loop.
   bool QuitRequested() const { return forceQuit_; }
   // The dialog that opens the opening balances from Company Information; none yet.
-  std::function<void(MainWindow&)> openOpeningBalances;
+  std::function<void(TfrmMirabookMain&)> openOpeningBalances;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

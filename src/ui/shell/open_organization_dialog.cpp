@@ -12,8 +12,8 @@
 
 namespace mb::ui {
 
-OpenOrganizationDialog::OpenOrganizationDialog(std::vector<company::CompanyListEntry> companies,
-                                               QWidget* parent)
+TfrmOpenOrganization::TfrmOpenOrganization(std::vector<company::CompanyListEntry> companies,
+                                           QWidget* parent)
     : QDialog(parent),
       companies_(std::move(companies)),
       list_(new QListWidget(this)),
@@ -43,7 +43,7 @@ OpenOrganizationDialog::OpenOrganizationDialog(std::vector<company::CompanyListE
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   // Enter (or a double click) in the list chooses the row.
   connect(list_, &QListWidget::itemActivated, this, [this] { accept(); });
-  connect(list_, &QListWidget::currentRowChanged, this, &OpenOrganizationDialog::ShowRow);
+  connect(list_, &QListWidget::currentRowChanged, this, &TfrmOpenOrganization::ShowRow);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
@@ -52,7 +52,7 @@ OpenOrganizationDialog::OpenOrganizationDialog(std::vector<company::CompanyListE
   if (!companies_.empty()) list_->setCurrentRow(0);
 }
 
-void OpenOrganizationDialog::ShowRow(int row) {
+void TfrmOpenOrganization::ShowRow(int row) {
   if (row < 0 || row >= static_cast<int>(companies_.size())) {
     subDirectory_->clear();
     booksClosed_->clear();
@@ -65,20 +65,20 @@ void OpenOrganizationDialog::ShowRow(int row) {
   booksClosed_->setText(ToQt(closed.ToUs()));
 }
 
-std::optional<int64_t> OpenOrganizationDialog::Chosen() const {
+std::optional<int64_t> TfrmOpenOrganization::Chosen() const {
   const int row = list_->currentRow();
   if (row < 0 || row >= static_cast<int>(companies_.size())) return std::nullopt;
   return companies_[static_cast<size_t>(row)].handle;
 }
 
-QString OpenOrganizationDialog::SubDirectoryShown() const { return subDirectory_->text(); }
-QString OpenOrganizationDialog::BooksClosedShown() const { return booksClosed_->text(); }
+QString TfrmOpenOrganization::SubDirectoryShown() const { return subDirectory_->text(); }
+QString TfrmOpenOrganization::BooksClosedShown() const { return booksClosed_->text(); }
 
-std::optional<int64_t> OpenOrganizationDialog::Choose(
+std::optional<int64_t> TfrmOpenOrganization::Choose(
     QWidget* parent, const std::vector<company::CompanyListEntry>& companies) {
   if (companies.empty()) return std::nullopt;
   if (companies.size() == 1) return companies.front().handle;
-  OpenOrganizationDialog dialog(companies, parent);
+  TfrmOpenOrganization dialog(companies, parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.Chosen();
 }

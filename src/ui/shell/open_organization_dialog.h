@@ -15,12 +15,11 @@ class QPushButton;
 
 namespace mb::ui {
 
-class OpenOrganizationDialog : public QDialog {
+class TfrmOpenOrganization : public QDialog {
   Q_OBJECT
 
  public:
-  OpenOrganizationDialog(std::vector<company::CompanyListEntry> companies,
-                         QWidget* parent = nullptr);
+  TfrmOpenOrganization(std::vector<company::CompanyListEntry> companies, QWidget* parent = nullptr);
 
   // The only company without showing anything; nullopt with none; otherwise the dialog,
   // nullopt when cancelled.

@@ -71,8 +71,8 @@ QTableWidgetItem* Cell(const QString& text) {
 
 }  // namespace
 
-SecurityDialog::SecurityDialog(shell::Security& security, Prompts& prompts, bool debugMode,
-                               QWidget* parent)
+TfrmSecurity::TfrmSecurity(shell::Security& security, Prompts& prompts, bool debugMode,
+                           QWidget* parent)
     : QDialog(parent), security_(security), prompts_(prompts), debugMode_(debugMode) {
   setObjectName(QStringLiteral("SecurityDialog"));
   setWindowTitle(QStringLiteral("Security"));
@@ -91,12 +91,12 @@ SecurityDialog::SecurityDialog(shell::Security& security, Prompts& prompts, bool
   LoadGroups();
 }
 
-shell::SecurityAdmin SecurityDialog::Admin() {
+shell::SecurityAdmin TfrmSecurity::Admin() {
   return shell::SecurityAdmin(security_.Store(), prompts_, security_.Current().id,
                               debugMode_ || security_.Current().administrator);
 }
 
-QWidget* SecurityDialog::BuildUsersTab() {
+QWidget* TfrmSecurity::BuildUsersTab() {
   auto* tab = new QWidget(this);
   users_ = new QTableWidget(0, 7, tab);
   users_->setObjectName(QStringLiteral("tblUsers"));
@@ -115,9 +115,9 @@ QWidget* SecurityDialog::BuildUsersTab() {
   auto* add = new QPushButton(QStringLiteral("&Add User..."), tab);
   auto* password = new QPushButton(QStringLiteral("Change &Password..."), tab);
   auto* remove = new QPushButton(QStringLiteral("&Delete User"), tab);
-  connect(add, &QPushButton::clicked, this, &SecurityDialog::AddUser);
-  connect(password, &QPushButton::clicked, this, &SecurityDialog::ChangePassword);
-  connect(remove, &QPushButton::clicked, this, &SecurityDialog::DeleteUser);
+  connect(add, &QPushButton::clicked, this, &TfrmSecurity::AddUser);
+  connect(password, &QPushButton::clicked, this, &TfrmSecurity::ChangePassword);
+  connect(remove, &QPushButton::clicked, this, &TfrmSecurity::DeleteUser);
   auto* listButtons = new QHBoxLayout;
   listButtons->addWidget(add);
   listButtons->addWidget(password);
@@ -146,7 +146,7 @@ QWidget* SecurityDialog::BuildUsersTab() {
   userGroups_->setObjectName(QStringLiteral("lstUserGroups"));
   saveUser_ = new QPushButton(QStringLiteral("&Save User"), box);
   saveUser_->setObjectName(QStringLiteral("btnSaveUser"));
-  connect(saveUser_, &QPushButton::clicked, this, &SecurityDialog::SaveUser);
+  connect(saveUser_, &QPushButton::clicked, this, &TfrmSecurity::SaveUser);
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("User Name"), userName_);
   form->addRow(QStringLiteral("Full Name"), userFullName_);
@@ -167,7 +167,7 @@ QWidget* SecurityDialog::BuildUsersTab() {
   return tab;
 }
 
-QWidget* SecurityDialog::BuildGroupsTab() {
+QWidget* TfrmSecurity::BuildGroupsTab() {
   auto* tab = new QWidget(this);
   groups_ = new QListWidget(tab);
   groups_->setObjectName(QStringLiteral("lstGroups"));
@@ -175,8 +175,8 @@ QWidget* SecurityDialog::BuildGroupsTab() {
           [this](int row) { GroupRowChanged(row, -1); });
   auto* add = new QPushButton(QStringLiteral("&Add Group..."), tab);
   auto* remove = new QPushButton(QStringLiteral("&Delete Group"), tab);
-  connect(add, &QPushButton::clicked, this, &SecurityDialog::AddGroup);
-  connect(remove, &QPushButton::clicked, this, &SecurityDialog::DeleteGroup);
+  connect(add, &QPushButton::clicked, this, &TfrmSecurity::AddGroup);
+  connect(remove, &QPushButton::clicked, this, &TfrmSecurity::DeleteGroup);
   auto* listButtons = new QHBoxLayout;
   listButtons->addWidget(add);
   listButtons->addWidget(remove);
@@ -194,7 +194,7 @@ QWidget* SecurityDialog::BuildGroupsTab() {
   groupMembers_->setObjectName(QStringLiteral("lstGroupMembers"));
   auto* save = new QPushButton(QStringLiteral("&Save Group"), box);
   save->setObjectName(QStringLiteral("btnSaveGroup"));
-  connect(save, &QPushButton::clicked, this, &SecurityDialog::SaveGroup);
+  connect(save, &QPushButton::clicked, this, &TfrmSecurity::SaveGroup);
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Group Name"), groupName_);
   auto* boxLayout = new QVBoxLayout(box);
@@ -211,7 +211,7 @@ QWidget* SecurityDialog::BuildGroupsTab() {
   return tab;
 }
 
-QWidget* SecurityDialog::BuildLabelsTab() {
+QWidget* TfrmSecurity::BuildLabelsTab() {
   const auto table = shell::AccessTable();
   labels_ = new QTableWidget(static_cast<int>(table.size()), 3, this);
   labels_->setObjectName(QStringLiteral("tblLabels"));
@@ -231,14 +231,14 @@ QWidget* SecurityDialog::BuildLabelsTab() {
   return labels_;
 }
 
-int64_t SecurityDialog::UserIdAt(int row) const {
+int64_t TfrmSecurity::UserIdAt(int row) const {
   if (row < 0 || !users_->item(row, 0)) return -1;
   return users_->item(row, 0)->data(Qt::UserRole).toLongLong();
 }
 
-int64_t SecurityDialog::CurrentUserId() const { return UserIdAt(users_->currentRow()); }
+int64_t TfrmSecurity::CurrentUserId() const { return UserIdAt(users_->currentRow()); }
 
-void SecurityDialog::WatchUserEdits() {
+void TfrmSecurity::WatchUserEdits() {
   const auto userEdited = [this] {
     if (!showing_) userDirty_ = true;
   };
@@ -255,7 +255,7 @@ void SecurityDialog::WatchUserEdits() {
     connect(l, &QListWidget::itemChanged, this, groupEdited);
 }
 
-bool SecurityDialog::SettleUserEdits(int64_t userId) {
+bool TfrmSecurity::SettleUserEdits(int64_t userId) {
   if (!userDirty_) return true;
   switch (prompts_.YesNoCancel(shell::kSaveChangesQuestion)) {
     case Answer::Yes:
@@ -268,7 +268,7 @@ bool SecurityDialog::SettleUserEdits(int64_t userId) {
   }
 }
 
-bool SecurityDialog::SettleGroupEdits(int64_t groupId) {
+bool TfrmSecurity::SettleGroupEdits(int64_t groupId) {
   if (!groupDirty_) return true;
   switch (prompts_.YesNoCancel(shell::kSaveChangesQuestion)) {
     case Answer::Yes:
@@ -281,7 +281,7 @@ bool SecurityDialog::SettleGroupEdits(int64_t groupId) {
   }
 }
 
-void SecurityDialog::UserRowChanged(int row, int previousRow) {
+void TfrmSecurity::UserRowChanged(int row, int previousRow) {
   if (showing_ || row == previousRow) return;
   if (userDirty_) {
     const int64_t next = UserIdAt(row);
@@ -298,7 +298,7 @@ void SecurityDialog::UserRowChanged(int row, int previousRow) {
   ShowUser();
 }
 
-void SecurityDialog::GroupRowChanged(int row, int) {
+void TfrmSecurity::GroupRowChanged(int row, int) {
   if (showing_) return;
   if (groupDirty_) {
     const int64_t next =
@@ -317,17 +317,17 @@ void SecurityDialog::GroupRowChanged(int row, int) {
   ShowGroup();
 }
 
-void SecurityDialog::reject() {
+void TfrmSecurity::reject() {
   if (!SettleUserEdits(CurrentUserId()) || !SettleGroupEdits(shownGroup_)) return;
   QDialog::reject();
 }
 
-int64_t SecurityDialog::CurrentGroupId() const {
+int64_t TfrmSecurity::CurrentGroupId() const {
   QListWidgetItem* item = groups_->currentItem();
   return item ? item->data(Qt::UserRole).toLongLong() : -1;
 }
 
-void SecurityDialog::LoadUsers(int64_t select) {
+void TfrmSecurity::LoadUsers(int64_t select) {
   const auto users = security_.Store().Users();
   QSignalBlocker block(users_);
   users_->setRowCount(static_cast<int>(users.size()));
@@ -351,13 +351,13 @@ void SecurityDialog::LoadUsers(int64_t select) {
   ShowUser();
 }
 
-void SecurityDialog::SelectUser(const QString& name) {
+void TfrmSecurity::SelectUser(const QString& name) {
   for (int r = 0; r < users_->rowCount(); ++r)
     if (users_->item(r, 0)->text().compare(name, Qt::CaseInsensitive) == 0)
       users_->setCurrentCell(r, 0);
 }
 
-void SecurityDialog::ShowUser() {
+void TfrmSecurity::ShowUser() {
   showing_ = true;
   userDirty_ = false;
   const auto user = security_.Store().UserById(CurrentUserId());
@@ -380,9 +380,9 @@ void SecurityDialog::ShowUser() {
   showing_ = false;
 }
 
-void SecurityDialog::AddUser() {
+void TfrmSecurity::AddUser() {
   if (!SettleUserEdits(CurrentUserId())) return;
-  NewPasswordDialog dialog(
+  TfrmNewPassword dialog(
       QStringLiteral("Add User"),
       QStringLiteral("The new user starts without rights; tick them after adding."), QString(),
       prompts_,
@@ -397,11 +397,11 @@ void SecurityDialog::AddUser() {
   dialog.exec();
 }
 
-void SecurityDialog::ChangePassword() {
+void TfrmSecurity::ChangePassword() {
   if (!SettleUserEdits(CurrentUserId())) return;
   const auto user = security_.Store().UserById(CurrentUserId());
   if (!user) return;
-  NewPasswordDialog dialog(
+  TfrmNewPassword dialog(
       QStringLiteral("Change Password"), QString(), ToQt(user->name), prompts_,
       [this, id = user->id](const std::string&, const std::string& password) {
         return Admin().ChangePassword(id, password) ? shell::LogonVerdict::Accepted
@@ -411,7 +411,7 @@ void SecurityDialog::ChangePassword() {
   dialog.exec();
 }
 
-void SecurityDialog::DeleteUser() {
+void TfrmSecurity::DeleteUser() {
   const auto user = security_.Store().UserById(CurrentUserId());
   if (!user) return;
   if (!prompts_.YesNo("Delete the user " + user->name + "?")) return;
@@ -422,7 +422,7 @@ void SecurityDialog::DeleteUser() {
   }
 }
 
-void SecurityDialog::SaveUser() {
+void TfrmSecurity::SaveUser() {
   const int64_t id = CurrentUserId();
   if (SaveUserById(id)) {
     LoadUsers(id);
@@ -430,7 +430,7 @@ void SecurityDialog::SaveUser() {
   }
 }
 
-bool SecurityDialog::SaveUserById(int64_t id) {
+bool TfrmSecurity::SaveUserById(int64_t id) {
   auto user = security_.Store().UserById(id);
   if (!user) return false;
   user->name = FromQt(userName_->text());
@@ -446,7 +446,7 @@ bool SecurityDialog::SaveUserById(int64_t id) {
   return true;
 }
 
-void SecurityDialog::LoadGroups(int64_t select) {
+void TfrmSecurity::LoadGroups(int64_t select) {
   const auto groups = security_.Store().Groups();
   QSignalBlocker block(groups_);
   groups_->clear();
@@ -462,7 +462,7 @@ void SecurityDialog::LoadGroups(int64_t select) {
   ShowGroup();
 }
 
-void SecurityDialog::ShowGroup() {
+void TfrmSecurity::ShowGroup() {
   showing_ = true;
   groupDirty_ = false;
   shownGroup_ = CurrentGroupId();
@@ -483,7 +483,7 @@ void SecurityDialog::ShowGroup() {
   showing_ = false;
 }
 
-void SecurityDialog::AddGroup() {
+void TfrmSecurity::AddGroup() {
   if (!SettleGroupEdits(shownGroup_)) return;
   auto name = prompts_.InputText("Add Group", "Group name:", "", shell::kGroupNameWidth);
   if (!name) return;
@@ -493,7 +493,7 @@ void SecurityDialog::AddGroup() {
   }
 }
 
-void SecurityDialog::DeleteGroup() {
+void TfrmSecurity::DeleteGroup() {
   const int64_t id = CurrentGroupId();
   if (id < 0 || !groups_->currentItem()) return;
   if (!prompts_.YesNo("Delete the group " + FromQt(groups_->currentItem()->text()) + "?")) return;
@@ -504,14 +504,14 @@ void SecurityDialog::DeleteGroup() {
   }
 }
 
-void SecurityDialog::SaveGroup() {
+void TfrmSecurity::SaveGroup() {
   const int64_t id = CurrentGroupId();
   if (!SaveGroupById(id)) return;
   LoadGroups(id);
   ShowUser();
 }
 
-bool SecurityDialog::SaveGroupById(int64_t id) {
+bool TfrmSecurity::SaveGroupById(int64_t id) {
   if (id < 0) return false;
   shell::GroupRecord g{id, FromQt(groupName_->text()), CheckedLabels(groupRights_),
                        CheckedIds(groupMembers_)};

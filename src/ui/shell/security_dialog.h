@@ -21,12 +21,12 @@ class QTableWidget;
 
 namespace mb::ui {
 
-class SecurityDialog : public QDialog {
+class TfrmSecurity : public QDialog {
   Q_OBJECT
 
  public:
-  SecurityDialog(shell::Security& security, Prompts& prompts, bool debugMode,
-                 QWidget* parent = nullptr);
+  TfrmSecurity(shell::Security& security, Prompts& prompts, bool debugMode,
+               QWidget* parent = nullptr);
 
   QTabWidget* Tabs() const { return tabs_; }
   QTableWidget* UsersTable() const { return users_; }

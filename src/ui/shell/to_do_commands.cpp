@@ -22,11 +22,11 @@ class ToDoHolder : public QObject {
   std::unique_ptr<company::TdmToDoManager> manager;
 };
 
-ToDoHolder* HolderOf(MainWindow& w) { return w.findChild<ToDoHolder*>(kHolderName); }
+ToDoHolder* HolderOf(TfrmMirabookMain& w) { return w.findChild<ToDoHolder*>(kHolderName); }
 
 }  // namespace
 
-company::TdmToDoManager* SharedToDoManager(MainWindow& w) {
+company::TdmToDoManager* SharedToDoManager(TfrmMirabookMain& w) {
   ToDoHolder* holder = HolderOf(w);
   if (!holder) holder = new ToDoHolder(&w);
   if (!w.Services().CompanyOpen()) return nullptr;
@@ -38,7 +38,7 @@ company::TdmToDoManager* SharedToDoManager(MainWindow& w) {
   return holder->manager.get();
 }
 
-bool AddToDoItem(MainWindow& w, const std::string& description) {
+bool AddToDoItem(TfrmMirabookMain& w, const std::string& description) {
   company::TdmToDoManager* manager = SharedToDoManager(w);
   if (!manager) return false;
   QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : &w;
@@ -55,14 +55,14 @@ bool AddToDoItem(MainWindow& w, const std::string& description) {
 void RegisterToDoCommands(CommandRegistry& r) {
   // A change of company closes every child window first; the next use opens the list of
   // the company now open.
-  r.AddStartupStep([](MainWindow& w) {
+  r.AddStartupStep([](TfrmMirabookMain& w) {
     if (ToDoHolder* holder = HolderOf(w)) holder->manager.reset();
   });
   r.Add({.id = "JobsToDo1",
          .menu = std::string(shell::kMenuActivities),
          .caption = "&Jobs To Do",
          .order = 40},
-        [](MainWindow& w) {
+        [](TfrmMirabookMain& w) {
           company::TdmToDoManager* manager = SharedToDoManager(w);
           if (!manager) return;
           w.OpenChild(QStringLiteral("JobsToDo1"), [&w, manager]() -> QWidget* {

@@ -7,11 +7,11 @@
 
 namespace mb::ui {
 
-class MainWindow;
+class TfrmMirabookMain;
 
 // The shared manager; null when no company is open.
-company::TdmToDoManager* SharedToDoManager(MainWindow& window);
+company::TdmToDoManager* SharedToDoManager(TfrmMirabookMain& window);
 // Opens the "To Do Item" dialog for a new item over the active window; true when saved.
-bool AddToDoItem(MainWindow& window, const std::string& description = {});
+bool AddToDoItem(TfrmMirabookMain& window, const std::string& description = {});
 
 }  // namespace mb::ui

@@ -1,4 +1,4 @@
-#include "ui/accounts/coa_builder_window.h"
+#include "ui/accounts/coa_wizard_window.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -8,17 +8,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "render/qt_string.h"
+#include "ui/accounts/coa_setup_window.h"
 #include "ui/accounts/copy_links_window.h"
-#include "ui/accounts/link_accounts_window.h"
-#include "ui/accounts/segment_setup_window.h"
+#include "ui/accounts/new_linker_window.h"
 
 namespace mb::ui {
 
 using journal::BuilderTask;
 
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
+namespace {}  // namespace
 
 TfrmCOAWizard::TfrmCOAWizard(company::CompanyServices& services, journal::TAccountLinker& linker,
                              Prompts& prompts, QWidget* parent)
@@ -30,7 +29,7 @@ TfrmCOAWizard::TfrmCOAWizard(company::CompanyServices& services, journal::TAccou
   QApplication::setOverrideCursor(Qt::WaitCursor);
   dm_.Open();
   QApplication::restoreOverrideCursor();
-  setWindowTitle(Q(dm_.Caption()));
+  setWindowTitle(ToQt(dm_.Caption()));
 
   auto* layout = new QHBoxLayout(this);
   auto* tasks = new QFrame(this);
@@ -135,7 +134,7 @@ void TfrmCOAWizard::ToolDone() {
 
 void TfrmCOAWizard::UpdateTasks() {
   for (auto* b : {define_, link_, copy_}) b->setEnabled(dm_.TasksEnabled());
-  setWindowTitle(Q(dm_.Caption()));
+  setWindowTitle(ToQt(dm_.Caption()));
 }
 
 void RunChartOfAccountsBuilder(company::CompanyServices& services, journal::TAccountLinker& linker,

@@ -1,4 +1,5 @@
-#include "ui/accounts/link_accounts_window.h"
+#include "ui/accounts/new_linker_window.h"
+#include "render/qt_string.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -12,9 +13,7 @@
 
 namespace mb::ui {
 
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
+namespace {}  // namespace
 
 // Counts the ticked items on the window's progress bar.
 class TfrmNewLinker::BarProgress : public Progress {
@@ -70,7 +69,7 @@ TfrmNewLinker::TfrmNewLinker(journal::TAccountLinker& linker, Prompts& prompts, 
       continue;
     }
     auto* col = new QVBoxLayout;
-    col->addWidget(new QLabel(Q(defs[cc].name), step2));
+    col->addWidget(new QLabel(ToQt(defs[cc].name), step2));
     col->addWidget(list);
     ccRow->addLayout(col);
     connect(list, &QListWidget::itemChanged, this, [this, cc](QListWidgetItem* item) {
@@ -136,7 +135,7 @@ TfrmNewLinker::TfrmNewLinker(journal::TAccountLinker& linker, Prompts& prompts, 
   });
   connect(available_, &QRadioButton::toggled, this, [this](bool on) {
     dm_->SetView(on ? journal::TdmNewLinker::View::Available : journal::TdmNewLinker::View::Linked);
-    linkUnlink_->setText(Q(dm_->ButtonCaption()));
+    linkUnlink_->setText(ToQt(dm_->ButtonCaption()));
     FillObjects();
   });
   connect(funds_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
@@ -168,7 +167,7 @@ void TfrmNewLinker::FillSegments() {
                      auto checked) {
     list->clear();
     for (const auto& item : items.Items()) {
-      auto* w = new QListWidgetItem(Q(item->DisplayText()), list);
+      auto* w = new QListWidgetItem(ToQt(item->DisplayText()), list);
       w->setFlags(w->flags() | Qt::ItemIsUserCheckable);
       w->setData(Qt::UserRole, static_cast<qlonglong>(item->Handle()));
       w->setCheckState(checked(item->Handle()) ? Qt::Checked : Qt::Unchecked);
@@ -189,7 +188,7 @@ void TfrmNewLinker::FillObjects() {
   objects_->clear();
   const auto& list = dm_->List();
   for (size_t i = 0; i < list.size(); ++i) {
-    auto* w = new QListWidgetItem(Q(list[i].text), objects_);
+    auto* w = new QListWidgetItem(ToQt(list[i].text), objects_);
     w->setFlags(w->flags() | Qt::ItemIsUserCheckable);
     w->setCheckState(list[i].ticked ? Qt::Checked : Qt::Unchecked);
     w->setData(Qt::UserRole, static_cast<qulonglong>(i));

@@ -19,14 +19,14 @@ class QUrl;
 
 namespace mb::ui {
 
-class ErrorWindow : public QDialog {
+class TfrmErrorMessage : public QDialog {
   Q_OBJECT
 
  public:
   // openUrl hands a mailto: address to the desktop (false when no mail program answers).
-  ErrorWindow(std::string product, std::string version, std::string supportAddress,
-              Prompts& prompts, std::function<bool(const QUrl&)> openUrl = {},
-              QWidget* parent = nullptr);
+  TfrmErrorMessage(std::string product, std::string version, std::string supportAddress,
+                   Prompts& prompts, std::function<bool(const QUrl&)> openUrl = {},
+                   QWidget* parent = nullptr);
 
   // Adds the error and shows the window modally (unless it is showing already).
   void Report(std::string_view message, std::string_view sender);

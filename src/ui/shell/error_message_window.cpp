@@ -1,4 +1,4 @@
-#include "ui/shell/error_window.h"
+#include "ui/shell/error_message_window.h"
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -16,9 +16,9 @@
 
 namespace mb::ui {
 
-ErrorWindow::ErrorWindow(std::string product, std::string version, std::string supportAddress,
-                         Prompts& prompts, std::function<bool(const QUrl&)> openUrl,
-                         QWidget* parent)
+TfrmErrorMessage::TfrmErrorMessage(std::string product, std::string version,
+                                   std::string supportAddress, Prompts& prompts,
+                                   std::function<bool(const QUrl&)> openUrl, QWidget* parent)
     : QDialog(parent),
       report_(std::move(product)),
       version_(std::move(version)),
@@ -58,8 +58,8 @@ ErrorWindow::ErrorWindow(std::string product, std::string version, std::string s
   print->setObjectName(QStringLiteral("btnPrint"));
   mail->setObjectName(QStringLiteral("btnEMail"));
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  connect(print, &QPushButton::clicked, this, &ErrorWindow::Print);
-  connect(mail, &QPushButton::clicked, this, &ErrorWindow::Mail);
+  connect(print, &QPushButton::clicked, this, &TfrmErrorMessage::Print);
+  connect(mail, &QPushButton::clicked, this, &TfrmErrorMessage::Mail);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(heading_);
@@ -70,23 +70,23 @@ ErrorWindow::ErrorWindow(std::string product, std::string version, std::string s
   resize(620, 480);
 }
 
-std::string ErrorWindow::SenderOf(const QObject* object) {
+std::string TfrmErrorMessage::SenderOf(const QObject* object) {
   if (!object) return {};
   if (!object->objectName().isEmpty()) return FromQt(object->objectName());
   return object->metaObject()->className();
 }
 
-void ErrorWindow::Add(std::string_view message, std::string_view sender) {
+void TfrmErrorMessage::Add(std::string_view message, std::string_view sender) {
   report_.Add(message, sender, version_);
   information_->setPlainText(ToQt(shell::WithLf(report_.Information())));
 }
 
-void ErrorWindow::Report(std::string_view message, std::string_view sender) {
+void TfrmErrorMessage::Report(std::string_view message, std::string_view sender) {
   Add(message, sender);
   if (!isVisible()) exec();
 }
 
-void ErrorWindow::PrintTo(QPrinter& printer) {
+void TfrmErrorMessage::PrintTo(QPrinter& printer) {
   // The title heads the page; below it the note, eighteen hyphens and the errors.
   const QString body = ToQt(shell::WithLf(report_.PrintText(FromQt(note_->toPlainText()))));
   QTextDocument document;
@@ -94,14 +94,14 @@ void ErrorWindow::PrintTo(QPrinter& printer) {
   document.print(&printer);
 }
 
-void ErrorWindow::Print() {
+void TfrmErrorMessage::Print() {
   QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
   PrintTo(printer);
 }
 
-void ErrorWindow::Mail() {
+void TfrmErrorMessage::Mail() {
   const std::string url = report_.MailtoUrl(supportAddress_, FromQt(note_->toPlainText()));
   if (!openUrl_(QUrl(ToQt(url), QUrl::StrictMode))) prompts_.Information(shell::kNoMailMessage);
 }

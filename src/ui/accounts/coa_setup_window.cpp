@@ -1,4 +1,4 @@
-#include "ui/accounts/segment_setup_window.h"
+#include "ui/accounts/coa_setup_window.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,13 +9,12 @@
 #include <QVBoxLayout>
 
 #include "accounts/control_account_types.h"
+#include "render/qt_string.h"
 #include "ui/accounts/segment_edit_dialog.h"
 
 namespace mb::ui {
 
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
+namespace {}  // namespace
 
 TfrmCOASetup::TfrmCOASetup(company::CompanyServices& services, Prompts& prompts, QWidget* parent,
                            bool doneButton)
@@ -32,7 +31,7 @@ TfrmCOASetup::TfrmCOASetup(company::CompanyServices& services, Prompts& prompts,
   left->addWidget(new QLabel(QStringLiteral("Segments"), this));
   levels_ = new QListWidget(this);
   for (const auto& l : dm_->Levels()) {
-    auto* item = new QListWidgetItem(Q(l.name), levels_);
+    auto* item = new QListWidgetItem(ToQt(l.name), levels_);
     item->setData(Qt::UserRole, l.level);
   }
   levels_->setMaximumWidth(180);
@@ -80,9 +79,9 @@ TfrmCOASetup::~TfrmCOASetup() = default;
 
 void TfrmCOASetup::SelectLevel(int level) {
   level_ = level;
-  new_->setText(Q(dm_->NewCaption(level)));
-  edit_->setText(Q(dm_->EditCaption(level)));
-  delete_->setText(Q(dm_->DeleteCaption(level)));
+  new_->setText(ToQt(dm_->NewCaption(level)));
+  edit_->setText(ToQt(dm_->EditCaption(level)));
+  delete_->setText(ToQt(dm_->DeleteCaption(level)));
   for (int i = 0; i < levels_->count(); ++i)
     if (levels_->item(i)->data(Qt::UserRole).toInt() == level && levels_->currentRow() != i)
       levels_->setCurrentRow(i);
@@ -103,18 +102,18 @@ void TfrmCOASetup::FillGrid() {
   accounts::ControlAccountTypes types(services_.Context().registry);
   for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
     const auto& r = rows[i];
-    auto* num = new QTableWidgetItem(Q(def.Format(r.number)));
+    auto* num = new QTableWidgetItem(ToQt(def.Format(r.number)));
     num->setData(Qt::UserRole, static_cast<qlonglong>(r.handle));
     grid_->setItem(i, 0, num);
-    grid_->setItem(i, 1, new QTableWidgetItem(Q(r.name)));
-    grid_->setItem(i, 2, new QTableWidgetItem(Q(r.shortName)));
+    grid_->setItem(i, 1, new QTableWidgetItem(ToQt(r.name)));
+    grid_->setItem(i, 2, new QTableWidgetItem(ToQt(r.shortName)));
     if (objectCodes) {
       const auto cls = dm_->ClassOfNumber(r.number);
       grid_->setItem(
-          i, 3, new QTableWidgetItem(cls ? Q(accounts::ObjectCodeClassName(*cls)) : QString()));
-      grid_->setItem(
-          i, 4,
-          new QTableWidgetItem(r.controlsJournal ? Q(types.NameOf(r.controlsJournal)) : QString()));
+          i, 3, new QTableWidgetItem(cls ? ToQt(accounts::ObjectCodeClassName(*cls)) : QString()));
+      grid_->setItem(i, 4,
+                     new QTableWidgetItem(r.controlsJournal ? ToQt(types.NameOf(r.controlsJournal))
+                                                            : QString()));
     }
   }
   QHeaderView* header = grid_->horizontalHeader();
