@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
+#include <QMdiArea>
 #include <QPushButton>
 
 #include "ui/banking/books_closing_window.h"
@@ -14,7 +15,7 @@ namespace {
 class BooksClosingWindow : public WindowFixture, public ::testing::Test {};
 
 TEST_F(BooksClosingWindow, RefusedWithAChildOpenThenClosesTheMonth) {
-  ui::MainWindow& w = Start("alice", "alice-pw");
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw");
   w.Invoke("JobsToDo1");
   ASSERT_FALSE(w.Workspace()->subWindowList().isEmpty());
   Prompts().Clear();

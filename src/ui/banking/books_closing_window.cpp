@@ -72,7 +72,7 @@ void RegisterBooksClosingCommand(CommandRegistry& r) {
          .menu = std::string(shell::kMenuActivities),
          .caption = "Boo&ks Closing",
          .order = 30},
-        [](MainWindow& w) {
+        [](TfrmMirabookMain& w) {
           if (!w.Services().CompanyOpen()) return;
           if (!w.Workspace()->subWindowList().isEmpty()) {
             w.GetPrompts().Information(kCloseFormsFirst, msg::kCaption);

@@ -14,6 +14,8 @@ namespace mb::ui {
 class CommandRegistry;
 
 class TfrmBooksClosing : public QDialog {
+  Q_OBJECT
+
  public:
   TfrmBooksClosing(banking::BooksClosing& module, QWidget* parent = nullptr);
 
