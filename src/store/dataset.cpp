@@ -266,35 +266,16 @@ bool Dataset::IsEmpty() {
   return !hasRow_;
 }
 
-void Dataset::Append() {
-  CheckCanModify();
-  CheckBrowseMode();
-  Fire(BeforeInsert, *this);
-  FireScroll(true);
-  insertFrom_ = Bookmark{};
-  oldRecord_ = current_;
-  current_ = BlankRecord();
-  state_ = DatasetState::Insert;
-  try {
-    Fire(OnNewRecord, *this);
-  } catch (...) {
-    current_ = oldRecord_;
-    state_ = DatasetState::Browse;
-    throw;
-  }
-  modified_ = false;
-  RecalcCurrent();
-  Notify(DataChange::StateChanged, -1);
-  Fire(AfterInsert, *this);
-  FireScroll(false);
-}
+void Dataset::Append() { StartInsert(false); }
 
-void Dataset::Insert() {
+void Dataset::Insert() { StartInsert(true); }
+
+void Dataset::StartInsert(bool beforeCurrent) {
   CheckCanModify();
   CheckBrowseMode();
   Fire(BeforeInsert, *this);
   FireScroll(true);
-  insertFrom_ = hasRow_ ? DoGetBookmark() : Bookmark{};
+  insertFrom_ = beforeCurrent && hasRow_ ? DoGetBookmark() : Bookmark{};
   oldRecord_ = current_;
   current_ = BlankRecord();
   state_ = DatasetState::Insert;
