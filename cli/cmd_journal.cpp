@@ -48,16 +48,23 @@ std::optional<char> AccessLabelFor(journal::TJrnlEnum c) {
   switch (journal::JrnlClassOfNumber(journal::JrnlClassNumber(c))) {
     case TJrnlEnum::jeAPCHECK:
     case TJrnlEnum::jeCDCHECK:
-    case TJrnlEnum::jeVOIDCHECK: return 'M';  // Cash Disbursements
-    case TJrnlEnum::jeAPBILL: return 'O';     // Vendor Invoices
-    case TJrnlEnum::jeARBILL: return 'P';     // Client Billing
+    case TJrnlEnum::jeVOIDCHECK:
+      return 'M';  // Cash Disbursements
+    case TJrnlEnum::jeAPBILL:
+      return 'O';  // Vendor Invoices
+    case TJrnlEnum::jeARBILL:
+      return 'P';  // Client Billing
     case TJrnlEnum::jeARPAYMENT:
     case TJrnlEnum::jeARCASHPAYMENT:
     case TJrnlEnum::jePLEDGEPAYMENT:
-    case TJrnlEnum::jeCASHGIFT: return 'L';      // Cash Receipts
-    case TJrnlEnum::jeGENJRNL: return 'N';       // Journal Entries
-    case TJrnlEnum::jeDEPOSITEDFUNDS: return 'Q';  // Make Deposit
-    default: return std::nullopt;
+    case TJrnlEnum::jeCASHGIFT:
+      return 'L';  // Cash Receipts
+    case TJrnlEnum::jeGENJRNL:
+      return 'N';  // Journal Entries
+    case TJrnlEnum::jeDEPOSITEDFUNDS:
+      return 'Q';  // Make Deposit
+    default:
+      return std::nullopt;
   }
 }
 

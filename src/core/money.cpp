@@ -87,8 +87,10 @@ EnteredAmount ParseEnteredAmount(std::string_view text) {
 std::string EnteredAmountMessage(EnteredAmount::Problem problem, std::string_view field,
                                  std::string_view text) {
   switch (problem) {
-    case EnteredAmount::Problem::kNone: return {};
-    case EnteredAmount::Problem::kNotAnAmount: return "'" + std::string(text) + "' is not an amount.";
+    case EnteredAmount::Problem::kNone:
+      return {};
+    case EnteredAmount::Problem::kNotAnAmount:
+      return "'" + std::string(text) + "' is not an amount.";
     case EnteredAmount::Problem::kTooManyDecimals:
       return "The " + std::string(field) + " '" + std::string(text) +
              "' has more than two decimals.";
@@ -259,9 +261,9 @@ namespace {
 struct MaskSection {
   std::string prefix, suffix;
   bool thousands = false;
-  int minInt = 0;      // count of '0' before the point
-  int minDec = 0;      // count of '0' after the point
-  int maxDec = 0;      // count of '0' or '#' after the point
+  int minInt = 0;  // count of '0' before the point
+  int minDec = 0;  // count of '0' after the point
+  int maxDec = 0;  // count of '0' or '#' after the point
   bool hasNumber = false;
 };
 

@@ -39,12 +39,11 @@ const std::string& SelectTransactionSql() {
 Value DateValue(Date d) { return d.IsEmpty() ? Value() : Value(d); }
 
 const store::TableDef& AcceptedOutOfBalanceDef() {
-  static const store::TableDef def{
-      std::string(kAcceptedOutOfBalanceTable),
-      {{"Key_Transaction", FieldType::Integer, 0, true},
-       {"DateAccepted", FieldType::Date},
-       {"FKey_UserId", FieldType::Integer}},
-      {{"", {"Key_Transaction"}, true, true, false}}};
+  static const store::TableDef def{std::string(kAcceptedOutOfBalanceTable),
+                                   {{"Key_Transaction", FieldType::Integer, 0, true},
+                                    {"DateAccepted", FieldType::Date},
+                                    {"FKey_UserId", FieldType::Integer}},
+                                   {{"", {"Key_Transaction"}, true, true, false}}};
   return def;
 }
 
@@ -107,8 +106,7 @@ void JournalStore::MarkAcceptedOutOfBalance(int64_t keyTransaction, int64_t user
 
 void JournalStore::UnmarkAcceptedOutOfBalance(int64_t keyTransaction) {
   RequireWriteScope();
-  Prepared s(db_,
-             "DELETE FROM \"JournalAcceptedOutOfBalance\" WHERE \"Key_Transaction\" = ?1");
+  Prepared s(db_, "DELETE FROM \"JournalAcceptedOutOfBalance\" WHERE \"Key_Transaction\" = ?1");
   s->Bind(1, Value(keyTransaction));
   s->Run();
 }

@@ -136,10 +136,11 @@ std::vector<PostProblem> JournalPoster::Prepare(const PostRequest& r, PreparedPo
   // Text that is not valid UTF-8 or holds control characters is refused before anything
   // looks it up; the field then counts as given but wrong.
   bool headerTextOk = true;
-  for (const TextField& f : {TextField{"Class", &r.journalClass}, TextField{"Date", &r.date},
-                             TextField{"Reference", &r.reference}, TextField{"Name", &r.name},
-                             TextField{"Memo", &r.memo, TextKind::kMemo},
-                             TextField{"Control account", &r.control}, TextField{"Side", &r.side}}) {
+  for (const TextField& f :
+       {TextField{"Class", &r.journalClass}, TextField{"Date", &r.date},
+        TextField{"Reference", &r.reference}, TextField{"Name", &r.name},
+        TextField{"Memo", &r.memo, TextKind::kMemo}, TextField{"Control account", &r.control},
+        TextField{"Side", &r.side}}) {
     if (auto bad = CheckText(f.caption, *f.text, 0, f.kind)) {
       problem(0, std::move(*bad));
       headerTextOk = false;
@@ -221,9 +222,8 @@ std::vector<PostProblem> JournalPoster::Prepare(const PostRequest& r, PreparedPo
     const size_t before = problems.size();
     PreparedPosting::Line line;
     bool lineTextOk = true;
-    for (const TextField& f :
-         {TextField{"Account", &l.account}, TextField{"Amount", &l.amount},
-          TextField{"Description", &l.description}}) {
+    for (const TextField& f : {TextField{"Account", &l.account}, TextField{"Amount", &l.amount},
+                               TextField{"Description", &l.description}}) {
       if (auto bad = CheckText(f.caption, *f.text)) {
         problem(l.sourceLine, std::move(*bad));
         lineTextOk = false;

@@ -12,10 +12,10 @@
 //      binding is missing.
 //   2. Load the account map; set the class component; start progress.
 //   3. Every line's amount must lie within kLargestLineAmount. Unless the SuperAdmin
-//      override is on (the supervisor in debug mode only): a new transaction must be dated inside the
-//      window (after the books-closed date, at most 24 months after it), else the save
-//      returns false; then the balance test (header and line totals truncated to cents must
-//      agree within 0.001) must pass.
+//      override is on (the supervisor in debug mode only): a new transaction must be dated inside
+//      the window (after the books-closed date, at most 24 months after it), else the save returns
+//      false; then the balance test (header and line totals truncated to cents must agree within
+//      0.001) must pass.
 //   4. For each header row decide, before anything is written, whether it may be written:
 //      a new transaction, or an unchanged header outside the general journal, needs its date
 //      in the window; a changed header or a stored journal entry needs the stored and the

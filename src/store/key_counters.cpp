@@ -34,9 +34,10 @@ std::optional<int64_t> KeyCounters::Stored(std::string_view name) {
 }
 
 void KeyCounters::Store(std::string_view name, int64_t value, bool exists) {
-  BorrowedStatement s(db_, exists ? "UPDATE \"DB_HKEYS\" SET \"Value\" = ?2 WHERE \"HKEY\" = ?1 "
-                                    "COLLATE NOCASE"
-                                  : "INSERT INTO \"DB_HKEYS\" (\"HKEY\", \"Value\") VALUES (?1, ?2)");
+  BorrowedStatement s(db_, exists
+                               ? "UPDATE \"DB_HKEYS\" SET \"Value\" = ?2 WHERE \"HKEY\" = ?1 "
+                                 "COLLATE NOCASE"
+                               : "INSERT INTO \"DB_HKEYS\" (\"HKEY\", \"Value\") VALUES (?1, ?2)");
   s->Bind(1, Value(std::string(name)));
   s->Bind(2, Value(value));
   s->Run();
@@ -65,9 +66,15 @@ int64_t KeyCounters::Take(std::string_view name, int64_t start, Mode mode, int64
       int64_t result = start;
       if (stored) {
         switch (mode) {
-          case Mode::Increment: result = *stored + 1; break;
-          case Mode::Set: result = given; break;
-          case Mode::AtLeast: result = *stored < given ? given : *stored + 1; break;
+          case Mode::Increment:
+            result = *stored + 1;
+            break;
+          case Mode::Set:
+            result = given;
+            break;
+          case Mode::AtLeast:
+            result = *stored < given ? given : *stored + 1;
+            break;
         }
       }
       Store(name, result, stored.has_value());
