@@ -81,7 +81,7 @@ JournalRow ReadJournalRow(Statement& s) {
   return r;
 }
 
-JournalStore::JournalStore(store::Database& db) : db_(db) {}
+JournalStore::JournalStore(store::Database& db) : db_(db), counters_(db) {}
 
 void JournalStore::EnsureTables() {
   for (std::string_view t :
@@ -332,7 +332,7 @@ void JournalStore::RequireWriteScope() const {
 }
 
 int64_t JournalStore::TakeKeys(std::string_view counter, int64_t start, int64_t count) {
-  return store::KeyCounters(db_).TakeBlock(counter, start, count);
+  return counters_.TakeBlock(counter, start, count);
 }
 
 int64_t JournalStore::NewTransactionHandle() {
@@ -345,7 +345,7 @@ int64_t JournalStore::NewRowKeys(int64_t count) {
 
 int64_t JournalStore::TakeAtLeast(std::string_view counter, int64_t given) {
   RequireWriteScope();
-  return store::KeyCounters(db_).Take(counter, given, store::KeyCounters::Mode::AtLeast, given);
+  return counters_.Take(counter, given, store::KeyCounters::Mode::AtLeast, given);
 }
 
 }  // namespace mb::journal

@@ -19,6 +19,7 @@
 #include "core/date.h"
 #include "core/money.h"
 #include "store/database.h"
+#include "store/key_counters.h"
 
 namespace mb::journal {
 
@@ -123,6 +124,7 @@ class JournalStore {
  private:
   void RequireWriteScope() const;
   store::Database& db_;
+  store::KeyCounters counters_;
 };
 
 // The quoted column list of a journal row, in field order.

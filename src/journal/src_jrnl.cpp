@@ -908,10 +908,8 @@ bool TqxSrcJrnl::CopyTransaction(int64_t user, int64_t source, int64_t& newHandl
   ControlFields.UserId = user;
   pendingMessages_.clear();
   int64_t h = 0;
-  try {
-    store::WriteScope scope(db_);
+  const bool written = WriteStarted([&](store::WriteScope& scope) {
     accumulator_.Clear();
-    started_ = true;
     h = store_.NewTransactionHandle();
     int64_t key = store_.NewRowKeys(static_cast<int64_t>(rows.size()));
     for (const JournalRow& src : rows) {
@@ -931,18 +929,12 @@ bool TqxSrcJrnl::CopyTransaction(int64_t user, int64_t source, int64_t& newHandl
       PostRow(r, true, true);
     }
     if (memo) store_.WriteMemo(h, *memo);
-    if (ReadyToCommitCancelled(h)) {
-      started_ = false;
-      return false;
-    }
+    if (ReadyToCommitCancelled(h)) return false;
     WriteFundBalancing(std::nullopt);
     scope.Commit();
-  } catch (...) {
-    started_ = false;
-    pendingMessages_.clear();
-    throw;
-  }
-  started_ = false;
+    return true;
+  });
+  if (!written) return false;
   newHandle = h;
   navigator_.Add(h);
   ShowFundBalanceMessages();
@@ -956,18 +948,27 @@ void TqxSrcJrnl::RebuildFundBalancing(int64_t hTransaction) {
   const Date today = Today();
   for (const JournalRow& row : store_.ReadTransaction(hTransaction))
     accumulator_.Update(row, hTransaction, ControlFields.UserId, today);
+  WriteStarted([&](store::WriteScope& scope) {
+    WriteFundBalancing(std::nullopt);
+    scope.Commit();
+    return true;
+  });
+  ShowFundBalanceMessages();
+}
+
+bool TqxSrcJrnl::WriteStarted(const std::function<bool(store::WriteScope&)>& write) {
+  bool written = false;
   try {
     store::WriteScope scope(db_);
     started_ = true;
-    WriteFundBalancing(std::nullopt);
-    scope.Commit();
+    written = write(scope);
   } catch (...) {
     started_ = false;
     pendingMessages_.clear();
     throw;
   }
   started_ = false;
-  ShowFundBalanceMessages();
+  return written;
 }
 
 // --- References -----------------------------------------------------------------------------

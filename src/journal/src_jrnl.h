@@ -353,6 +353,9 @@ class TqxSrcJrnl {
   // wrapEngineErrors false the engine's own errors pass unchanged.
   [[noreturn]] static void RethrowAsSaveFailure(bool wrapEngineErrors);
   void ReachedWritePoint(WritePoint point);
+  // Runs `write` in a write scope of its own with a transaction started; what it gathered
+  // for the messages goes when it fails. Its answer: whether it wrote (and committed).
+  bool WriteStarted(const std::function<bool(store::WriteScope&)>& write);
   // Writes h's fund balancing, or marks h as accepted out of balance.
   void FinishBalancing(int64_t h, bool acceptedOutOfBalance, bool stored,
                        const std::optional<std::string>& fbReference);
