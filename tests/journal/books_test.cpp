@@ -95,9 +95,14 @@ TEST_F(WholeBooks, CheckReportsEntriesSavedOutOfBalanceAndStrayReversingCopies) 
            {{Account("01-100-6100"), "5.00", ""}, {Account("01-100-5010"), "-5.00", ""}});
   Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h", {{"h", Value(r)}});
   EXPECT_EQ(Kinds(), (std::vector<std::string>{"does not balance", "orphan reversing copy"}));
-  // Rebalancing gives no fund balancing to an entry that does not balance.
+  // Rebalancing agrees with the engine, which balanced the entry's funds when it was saved
+  // (only a transaction accepted out of balance goes without).
+  const auto before = FundBalancing(h);
+  ASSERT_FALSE(before.empty());
   journal::RebalanceFunds(engine_, engine_.Services().Context().progress);
-  EXPECT_TRUE(FundBalancing(h).empty());
+  const auto after = FundBalancing(h);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after[0].Pkey_Journal, before[0].Pkey_Journal);
 }
 
 TEST_F(WholeBooks, RebalanceRemovesFundBalancingThatIsNoLongerDue) {
