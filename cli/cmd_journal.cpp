@@ -1,6 +1,7 @@
 // post | import journal | check | rebalance-funds | journal show | journal class |
 // journal rebuild-fund-balancing
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
@@ -38,30 +39,43 @@ journal::PostLine ParseLineArg(const std::string& text) {
   throw Refused();
 }
 
-// The right a transaction of this class needs once users exist: the right of the screen
-// that enters it.
-char AccessLabelFor(journal::TJrnlEnum c) {
+// The right a transaction of this class needs once users exist: the label of the screen
+// that enters it (the screen the registers open it in). Nothing for a class no screen of
+// this program enters.
+std::optional<char> AccessLabelFor(journal::TJrnlEnum c) {
   using journal::TJrnlEnum;
-  switch (c) {
+  // Classes that share a stored number are the same transactions (301000).
+  switch (journal::JrnlClassOfNumber(journal::JrnlClassNumber(c))) {
+    case TJrnlEnum::jeAPCHECK:
     case TJrnlEnum::jeCDCHECK:
-    case TJrnlEnum::jeVOIDCHECK: return 'M';  // Cash Disbursements
-    case TJrnlEnum::jeAPCHECK: return 'R';    // Pay Bills
-    case TJrnlEnum::jeAPBILL: return 'O';     // Vendor Invoices
-    case TJrnlEnum::jeARBILL: return 'P';     // Client Billing
+    case TJrnlEnum::jeVOIDCHECK:
+      return 'M';  // Cash Disbursements
+    case TJrnlEnum::jeAPBILL:
+      return 'O';  // Vendor Invoices
+    case TJrnlEnum::jeARBILL:
+      return 'P';  // Client Billing
     case TJrnlEnum::jeARPAYMENT:
     case TJrnlEnum::jeARCASHPAYMENT:
-    case TJrnlEnum::jeCASHGIFT:
     case TJrnlEnum::jePLEDGEPAYMENT:
-    case TJrnlEnum::jePLEDGERECEIPT: return 'L';  // Cash Receipts
-    case TJrnlEnum::jeMAKEDEPOSIT:
+    case TJrnlEnum::jeCASHGIFT:
+      return 'L';  // Cash Receipts
+    case TJrnlEnum::jeGENJRNL:
+      return 'N';  // Journal Entries
     case TJrnlEnum::jeDEPOSITEDFUNDS:
-    case TJrnlEnum::jeDEPOSITED: return 'Q';  // Make Deposit
-    default: return 'N';                      // Journal Entries
+      return 'Q';  // Make Deposit
+    default:
+      return std::nullopt;
   }
 }
 
 void RequireAccessForClass(Session& s, const std::string& classText) {
-  if (auto c = journal::ParseJrnlClass(classText)) s.RequireAccess(AccessLabelFor(*c));
+  const auto c = journal::ParseJrnlClass(classText);
+  if (!c) return;  // the poster names the class as unknown
+  if (const auto label = AccessLabelFor(*c)) {
+    s.RequireAccess(*label);
+  } else {
+    s.RequireAdministrator();
+  }
 }
 
 int Post(Session& s, const std::vector<std::string>& argv) {
@@ -120,14 +134,17 @@ int Post(Session& s, const std::vector<std::string>& argv) {
 int ImportJournal(Session& s, const std::vector<std::string>& argv) {
   Args args;
   args.Positional("FILE", 1, 1);
+  args.Flag("allow-duplicates", "also post transactions an earlier import already brought in");
   args.Parse(argv);
   if (args.HelpAsked()) {
     std::printf(
-        "Usage: mirabook-cli import journal FILE\n"
+        "Usage: mirabook-cli import journal FILE [--allow-duplicates]\n"
         "FILE is comma-separated with a header row naming the columns\n"
         "txn,date,class,reference,name,memo,control,side,account,amount,description.\n"
         "Rows with the same txn make one transaction. The whole file is checked first; any\n"
-        "problem is reported with its line number and nothing is stored.\n%s",
+        "problem is reported with its line number and nothing is stored. Transactions an\n"
+        "earlier import brought in (same date, class, reference, name, accounts and amounts)\n"
+        "are skipped and counted unless --allow-duplicates is given.\n%s",
         args.Help().c_str());
     return 0;
   }
@@ -141,10 +158,17 @@ int ImportJournal(Session& s, const std::vector<std::string>& argv) {
   for (const journal::PostRequest& t : journal::ReadJournalFile(text.str()).transactions)
     RequireAccessForClass(s, t.journalClass);
   s.OpenCompany();
-  const journal::ImportResult r = journal::ImportJournal(s.Services(), text.str(), s.GetProgress());
+  journal::ImportOptions options;
+  options.allowDuplicates = args.Has("allow-duplicates");
+  const journal::ImportResult r =
+      journal::ImportJournal(s.Services(), text.str(), s.GetProgress(), options);
   if (!r.problems.empty()) RefuseWith(s, r.problems);
   std::printf("Imported %zu transactions (%lld journal rows with fund balancing).\n",
               r.transactions, static_cast<long long>(r.rows));
+  if (r.skipped > 0)
+    std::printf(
+        "Skipped %zu transactions already imported before (--allow-duplicates imports them).\n",
+        r.skipped);
   return 0;
 }
 
@@ -164,14 +188,27 @@ int Check(Session& s, const std::vector<std::string>& argv) {
   const Format format = ParseFormat(args.GetOr("format", "text"));
   s.OpenCompany();
   const journal::BooksCheckResult r = journal::CheckBooks(s.Services());
+  // Transactions accepted out of balance are listed apart, after the problems: a choice,
+  // not damage, and no reason to fail. Scripts get them as rows of their own kind.
+  const auto addAccepted = [&](Output& out) {
+    for (const auto& p : r.acceptedOutOfBalance)
+      out.Add({p.kind, std::to_string(p.transaction), p.detail});
+  };
   if (r.Clean()) {
     std::printf("Checked %lld transactions and %lld journal rows: no problems found.\n",
                 static_cast<long long>(r.transactions), static_cast<long long>(r.rows));
+    if (r.acceptedOutOfBalance.empty()) return 0;
+    if (format == Format::Text)
+      std::printf("Accepted out of balance by the user, without fund balancing:\n");
+    Output accepted({"Problem", "Transaction", "Detail"});
+    addAccepted(accepted);
+    accepted.Print(format);
     return 0;
   }
   Output out({"Problem", "Transaction", "Detail"});
   for (const auto& p : r.problems)
     out.Add({p.kind, p.transaction ? std::to_string(p.transaction) : std::string(), p.detail});
+  addAccepted(out);
   out.Print(format);
   std::fprintf(stderr, "Checked %lld transactions and %lld journal rows: %zu problems found.\n",
                static_cast<long long>(r.transactions), static_cast<long long>(r.rows),

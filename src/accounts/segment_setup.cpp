@@ -5,6 +5,7 @@
 #include "accounts/control_account_types.h"
 #include "core/errors.h"
 #include "core/format.h"
+#include "core/text.h"
 #include "store/query.h"
 #include "store/schema.h"
 
@@ -270,9 +271,11 @@ bool TdmCOASetup::Validate() {
     if (name.empty()) return Refuse(msg::kNeedName);
     if (shortName.empty()) return Refuse(msg::kNeedShortName);
   }
-  if (static_cast<int>(name.size()) > kNameWidth)
+  if (auto bad = CheckText("Name", name)) return Refuse(*bad);
+  if (auto bad = CheckText("Short name", shortName)) return Refuse(*bad);
+  if (Utf8Length(name) > kNameWidth)
     return Refuse(Sprintf("A name has %d characters at most.", kNameWidth));
-  if (static_cast<int>(shortName.size()) > kShortNameWidth)
+  if (Utf8Length(shortName) > kShortNameWidth)
     return Refuse(Sprintf("A short name has %d characters at most.", kShortNameWidth));
 
   // A stored segment that is part of an account keeps its number: the accounts' stored
@@ -357,7 +360,7 @@ bool TdmCOASetup::Save() {
       r.receivableType == 0)
     r.receivableType = rtRec;
   if (r.level == kSubAccountLevel && Trim(r.shortName).empty())
-    r.shortName = Trim(r.name).substr(0, std::min<size_t>(Trim(r.name).size(), kShortNameWidth));
+    r.shortName = Utf8Left(Trim(r.name), kShortNameWidth);
   if (!Validate()) return false;
   {
     store::WriteScope w(books_);
@@ -390,7 +393,7 @@ bool TdmCOASetup::Save() {
         sub.parent = r.handle;
         sub.number = line.number;
         sub.name = line.name;
-        sub.shortName = line.name.substr(0, std::min<size_t>(line.name.size(), kShortNameWidth));
+        sub.shortName = Utf8Left(line.name, kShortNameWidth);
         WriteSegment(sub);
         line.handle = sub.handle;
       }
@@ -443,7 +446,8 @@ bool TdmCOASetup::ChangeSubAccount(size_t index, int64_t number, const std::stri
     if (i != index && !subAccounts_[i].deleted && subAccounts_[i].number == number)
       return Refuse(msg::kSubNumberUsed);
   if (trimmed.empty()) return Refuse(msg::kSubNeedsName);
-  if (static_cast<int>(trimmed.size()) > kNameWidth)
+  if (auto bad = CheckText("Name", trimmed)) return Refuse(*bad);
+  if (Utf8Length(trimmed) > kNameWidth)
     return Refuse(Sprintf("A name has %d characters at most.", kNameWidth));
   if (line.handle > 0 && line.number != number && PartOfAnAccount(line.handle))
     return Refuse("This sub account is part of an account, so its number cannot be changed.");

@@ -99,6 +99,10 @@ class CompanyServices {
   void SetUserId(int64_t id) { userId_ = id; }
   std::string UserName() const { return userName_; }
   void SetUserName(std::string name) { userName_ = std::move(name); }
+  // Debug mode: the supervisor's log-on under the debug flag (set by the main window). Only
+  // then do the maintenance switches of the settings count.
+  bool DebugMode() const { return debugMode_; }
+  void SetDebugMode(bool on) { debugMode_ = on; }
 
   Date BooksClosedDate() const;
   // DateLastBooksClosed, or Books Closed Date when that is empty.
@@ -171,6 +175,7 @@ class CompanyServices {
   int64_t companyHandle_ = 0;
   int64_t userId_ = 0;
   std::string userName_;
+  bool debugMode_ = false;
   bool silent_ = false;
   CompanyValues values_;
   accounts::AccountDefs accountDefs_;

@@ -59,6 +59,48 @@ Money Money::RoundedFromDouble(double value) {
   return Money(static_cast<int64_t>(std::nearbyint(scaled)));
 }
 
+EnteredAmount ParseEnteredAmount(std::string_view text) {
+  EnteredAmount r;
+  const auto parsed = Money::Parse(text);
+  if (!parsed) {
+    r.problem = EnteredAmount::Problem::kNotAnAmount;
+    return r;
+  }
+  // Parse rounds past the fourth decimal, so the digits themselves are looked at.
+  if (const size_t point = text.find('.'); point != std::string_view::npos) {
+    size_t i = point + 1;
+    for (int digit = 1; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digit) {
+      if (digit > 2 && text[i] != '0') {
+        r.problem = EnteredAmount::Problem::kTooManyDecimals;
+        return r;
+      }
+    }
+  }
+  if (parsed->Abs() > kLargestLineAmount) {
+    r.problem = EnteredAmount::Problem::kTooLarge;
+    return r;
+  }
+  r.amount = parsed;
+  return r;
+}
+
+std::string EnteredAmountMessage(EnteredAmount::Problem problem, std::string_view field,
+                                 std::string_view text) {
+  switch (problem) {
+    case EnteredAmount::Problem::kNone:
+      return {};
+    case EnteredAmount::Problem::kNotAnAmount:
+      return "'" + std::string(text) + "' is not an amount.";
+    case EnteredAmount::Problem::kTooManyDecimals:
+      return "The " + std::string(field) + " '" + std::string(text) +
+             "' has more than two decimals.";
+    case EnteredAmount::Problem::kTooLarge:
+      return "The " + std::string(field) + " '" + std::string(text) + "' is larger than " +
+             kLargestLineAmount.Format() + ".";
+  }
+  return {};
+}
+
 std::optional<Money> Money::Parse(std::string_view text) {
   size_t i = 0, n = text.size();
   auto skipSpace = [&] {
@@ -219,9 +261,9 @@ namespace {
 struct MaskSection {
   std::string prefix, suffix;
   bool thousands = false;
-  int minInt = 0;      // count of '0' before the point
-  int minDec = 0;      // count of '0' after the point
-  int maxDec = 0;      // count of '0' or '#' after the point
+  int minInt = 0;  // count of '0' before the point
+  int minDec = 0;  // count of '0' after the point
+  int maxDec = 0;  // count of '0' or '#' after the point
   bool hasNumber = false;
 };
 

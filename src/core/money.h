@@ -77,6 +77,27 @@ class Money {
   int64_t raw_ = 0;
 };
 
+// The largest amount a journal row may hold either way: 999,999,999.99. Far beyond any
+// realistic book, and small enough that a sum over a journal of millions of rows stays
+// inside 64 bits.
+inline constexpr Money kLargestLineAmount = Money::FromRaw(9'999'999'999'900);
+
+// Money typed by a user or read from an import file. Besides what Money::Parse accepts it
+// must have at most two decimals (zeros past the cents aside: "10.500" is 10.50) and lie
+// within kLargestLineAmount, so that cents truncation later never hides anything.
+struct EnteredAmount {
+  enum class Problem { kNone, kNotAnAmount, kTooManyDecimals, kTooLarge };
+  std::optional<Money> amount;  // set when problem is kNone
+  Problem problem = Problem::kNone;
+};
+EnteredAmount ParseEnteredAmount(std::string_view text);
+// The refusal for a problem of `text` typed as `field`:
+//   "'<text>' is not an amount."
+//   "The <field> '<text>' has more than two decimals."
+//   "The <field> '<text>' is larger than 999,999,999.99."
+std::string EnteredAmountMessage(EnteredAmount::Problem problem, std::string_view field,
+                                 std::string_view text);
+
 // Formats an amount with a numeric mask of up to three sections "positive;negative;zero",
 // as used by reports: '0' a required digit, '#' an optional digit, ',' anywhere before the
 // point turns on thousands separators, '.' the decimal point, text in quotes and any other

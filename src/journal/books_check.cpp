@@ -20,6 +20,13 @@ std::string FundText(int64_t fund, const accounts::SegmentLookup& segments) {
   return Sprintf("(segment %d)", fund);
 }
 
+// Whole cents as usual; an amount with a fraction of a cent shows it, so a sub-cent
+// imbalance never reads "by 0.00".
+std::string AmountText(Money amount) {
+  if (amount == amount.TruncatedToCents()) return amount.Format();
+  return FormatMoneyMask(amount, ",0.0000");
+}
+
 }  // namespace
 
 BooksCheckResult CheckBooks(company::CompanyServices& services) {
@@ -33,23 +40,23 @@ BooksCheckResult CheckBooks(company::CompanyServices& services) {
     }
   }
   if (!db.TableExists("qxJournal_V1")) return result;
+  // The sum of every amount: SQLite refuses it ("integer overflow") when it leaves 64 bits.
+  try {
+    db.ScalarValue("SELECT sum(\"Amount\") FROM \"qxJournal_V1\"");
+  } catch (const store::StoreError& e) {
+    result.problems.push_back(
+        {"sum overflow", 0,
+         Sprintf("the amounts of the journal add up past 64 bits: %s", e.what())});
+  }
+  const std::set<int64_t> accepted = AcceptedOutOfBalance(db);
   AccountFundMap accounts;
   accounts.Load(db);
   accounts::SegmentLookup segments;
   segments.Load(db);
 
-  result.rows = ForEachTransactionGroup(db, [&](const TransactionGroup& g) {
-    std::set<int64_t> fbTransactions;
-    for (const auto& r : g.balancing) fbTransactions.insert(r.Key_Transaction);
-    if (g.rows.empty()) {
-      for (int64_t fb : fbTransactions)
-        result.problems.push_back(
-            {"orphan fund balancing", fb,
-             Sprintf("fund-balancing transaction %d points at transaction %d, which has no rows",
-                     fb, g.owner)});
-      return;
-    }
-    ++result.transactions;
+  // The duplicate and fund-net tests of one transaction; sums that leave 64 bits throw.
+  const auto checkFundBalance = [&](const TransactionGroup& g,
+                                    const std::set<int64_t>& fbTransactions) {
     if (fbTransactions.size() > 1)
       result.problems.push_back(
           {"duplicate fund balancing", g.owner,
@@ -91,7 +98,7 @@ BooksCheckResult CheckBooks(company::CompanyServices& services) {
     for (const auto& [fund, amount] : net) {
       if (amount.IsZero() || fund <= 0) continue;
       if (!outOfBalance.empty()) outOfBalance += ", ";
-      outOfBalance += Sprintf("fund %s by %s", FundText(fund, segments), amount.Format());
+      outOfBalance += Sprintf("fund %s by %s", FundText(fund, segments), AmountText(amount));
     }
     if (outOfBalance.empty()) return;
     if (g.balancing.empty()) {
@@ -99,6 +106,41 @@ BooksCheckResult CheckBooks(company::CompanyServices& services) {
                                  "it has no fund-balancing rows; out of balance: " + outOfBalance});
     } else {
       result.problems.push_back({"fund out of balance", g.owner, outOfBalance});
+    }
+  };
+
+  result.rows = ForEachTransactionGroup(db, [&](const TransactionGroup& g) {
+    std::set<int64_t> fbTransactions;
+    for (const auto& r : g.balancing) fbTransactions.insert(r.Key_Transaction);
+    if (g.rows.empty()) {
+      for (int64_t fb : fbTransactions)
+        result.problems.push_back(
+            {"orphan fund balancing", fb,
+             Sprintf("fund-balancing transaction %d points at transaction %d, which has no rows",
+                     fb, g.owner)});
+      return;
+    }
+    ++result.transactions;
+    for (const auto* rows : {&g.rows, &g.balancing})
+      for (const auto& r : *rows)
+        if (r.Amount.Abs() > kLargestLineAmount)
+          result.problems.push_back({"amount too large", r.Key_Transaction,
+                                     Sprintf("row %d holds %s, more than %s", r.Pkey_Journal,
+                                             r.Amount.ToString(), kLargestLineAmount.Format())});
+    if (accepted.count(g.owner)) {
+      result.acceptedOutOfBalance.push_back(
+          {"accepted out of balance", g.owner, "saved out of balance by the user's choice"});
+      if (!g.balancing.empty())
+        result.problems.push_back(
+            {"unexpected fund balancing", g.owner,
+             "it was accepted out of balance and should have no fund-balancing rows"});
+      return;
+    }
+    try {
+      checkFundBalance(g, fbTransactions);
+    } catch (const Error& e) {
+      result.problems.push_back(
+          {"sum overflow", g.owner, Sprintf("its amounts add up past 64 bits: %s", e.what())});
     }
   });
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <map>
 
+#include <sodium.h>
+
 #include "core/format.h"
 
 namespace mb::journal {
@@ -184,8 +186,26 @@ JournalFile ReadJournalFile(std::string_view text) {
   return file;
 }
 
+std::string ImportDigest(const PreparedPosting& p) {
+  std::string key = Sprintf("%s|%d|%s|%d|%d|%d", p.date.ToIso(), JrnlClassNumber(p.journalClass),
+                            p.reference, p.name, p.control, p.side == TisDBCR::isDebit ? 0 : 1);
+  for (const auto& l : p.lines) key += Sprintf("|%d:%d", l.account, l.amount.Raw());
+  if (sodium_init() < 0) throw Error("The hashing library could not be started.");
+  std::array<unsigned char, 32> hash{};
+  crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(key.data()),
+                     key.size(), nullptr, 0);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(hash.size() * 2);
+  for (unsigned char b : hash) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  return out;
+}
+
 ImportResult ImportJournal(company::CompanyServices& services, std::string_view text,
-                           Progress& progress) {
+                           Progress& progress, const ImportOptions& options) {
   ImportResult result;
   JournalFile file = ReadJournalFile(text);
   if (!file.problems.empty()) {
@@ -204,28 +224,49 @@ ImportResult ImportJournal(company::CompanyServices& services, std::string_view 
   if (!result.problems.empty()) return result;
 
   store::Database& db = services.CompanyDb();
+  TqxSrcJrnl& engine = poster.Engine();
   NullProgress quiet;
-  poster.Engine().SetProgress(quiet);
-  poster.Engine().SetBatch(true);
+  engine.SetProgress(quiet);
+  engine.SetBatch(true);
+  engine.SetWritePointHook(options.writePointHook);
+  JournalStore& journal = engine.Store();
   const auto countRows = [&] {
     return db.ScalarValue("SELECT count(*) FROM \"qxJournal_V1\"").AsInteger();
   };
   const int64_t before = countRows();
   store::WriteScope scope(db);
+  // Read inside the write scope: a second import running at the same time waits here and
+  // then sees what the first one left.
+  std::vector<std::string> digests(prepared.size());
+  std::vector<bool> skip(prepared.size(), false);
+  std::map<std::string, int64_t> seenInFile;
+  for (size_t i = 0; i < prepared.size(); ++i) {
+    digests[i] = ImportDigest(prepared[i]);
+    const int64_t occurrence = ++seenInFile[digests[i]];
+    if (!options.allowDuplicates && occurrence <= journal.ImportedCount(digests[i])) {
+      skip[i] = true;
+      ++result.skipped;
+    }
+  }
   {
-    ProgressScope bar(progress, "Importing journal", static_cast<int>(prepared.size()));
+    ProgressScope bar(progress, "Importing journal",
+                      static_cast<int>(prepared.size() - result.skipped));
     for (size_t i = 0; i < prepared.size(); ++i) {
-      if (poster.Post(prepared[i]) == 0) {
+      if (skip[i]) continue;
+      const int64_t h = poster.Post(prepared[i]);
+      if (h == 0) {
         result.problems.push_back({file.transactions[i].sourceLine,
                                    "The transaction was refused; nothing of the file was stored."});
+        result.skipped = 0;
         return result;
       }
+      journal.RecordImport(digests[i], h, engine.Today());
+      ++result.transactions;
       bar.Step();
     }
   }
   result.rows = countRows() - before;
   scope.Commit();
-  result.transactions = prepared.size();
   return result;
 }
 

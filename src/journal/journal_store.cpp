@@ -1,9 +1,9 @@
 #include "journal/journal_store.h"
 
-#include <memory>
-
 #include "core/errors.h"
 #include "journal/jrnl_class.h"
+#include "store/borrowed_statement.h"
+#include "store/key_counters.h"
 #include "store/schema.h"
 #include "store/statement.h"
 
@@ -14,33 +14,7 @@ namespace {
 using store::FieldType;
 using store::Statement;
 
-// A statement from the database's cache (or a fresh one when the cached one is busy),
-// reset and handed back on leaving the scope.
-class Prepared {
- public:
-  Prepared(store::Database& db, std::string_view sql) : db_(db) {
-    stmt_ = db.CachedStatement(sql);
-    cached_ = stmt_ != nullptr;
-    if (!stmt_) {
-      own_ = std::make_unique<Statement>(db, sql);
-      stmt_ = own_.get();
-    }
-  }
-  ~Prepared() {
-    stmt_->Reset();
-    if (cached_) db_.ReleaseCachedStatement(stmt_);
-  }
-  Prepared(const Prepared&) = delete;
-  Prepared& operator=(const Prepared&) = delete;
-  Statement* operator->() { return stmt_; }
-  Statement& operator*() { return *stmt_; }
-
- private:
-  store::Database& db_;
-  Statement* stmt_ = nullptr;
-  std::unique_ptr<Statement> own_;
-  bool cached_ = false;
-};
+using Prepared = store::BorrowedStatement;
 
 constexpr std::string_view kColumns =
     "\"Pkey_Journal\", \"Key_Transaction\", \"Amount\", \"FKey_AccountNumber_Debit\", "
@@ -63,6 +37,24 @@ const std::string& SelectTransactionSql() {
 }
 
 Value DateValue(Date d) { return d.IsEmpty() ? Value() : Value(d); }
+
+const store::TableDef& AcceptedOutOfBalanceDef() {
+  static const store::TableDef def{std::string(kAcceptedOutOfBalanceTable),
+                                   {{"Key_Transaction", FieldType::Integer, 0, true},
+                                    {"DateAccepted", FieldType::Date},
+                                    {"FKey_UserId", FieldType::Integer}},
+                                   {{"", {"Key_Transaction"}, true, true, false}}};
+  return def;
+}
+
+const store::TableDef& ImportDigestDef() {
+  static const store::TableDef def{std::string(kImportDigestTable),
+                                   {{"Digest", FieldType::Text, 64, true},
+                                    {"Key_Transaction", FieldType::Integer},
+                                    {"DateImported", FieldType::Date}},
+                                   {{"DigestIdx", {"Digest"}, false, false, false}}};
+  return def;
+}
 
 }  // namespace
 
@@ -89,15 +81,63 @@ JournalRow ReadJournalRow(Statement& s) {
   return r;
 }
 
-JournalStore::JournalStore(store::Database& db) : db_(db) {}
+JournalStore::JournalStore(store::Database& db) : db_(db), counters_(db) {}
 
 void JournalStore::EnsureTables() {
   for (std::string_view t :
        {schema::kJournal, schema::kTransInfo, schema::kRefStore, schema::kHKeys})
     if (!db_.TableExists(t)) schema::CreateTableIfNeeded(&db_, t);
+  for (const store::TableDef* def : {&AcceptedOutOfBalanceDef(), &ImportDigestDef()})
+    if (!db_.TableExists(def->name)) db_.CreateTableIfNeeded(*def);
+}
+
+void JournalStore::MarkAcceptedOutOfBalance(int64_t keyTransaction, int64_t user, Date when) {
+  RequireWriteScope();
+  Prepared s(db_,
+             "INSERT INTO \"JournalAcceptedOutOfBalance\" (\"Key_Transaction\", \"DateAccepted\", "
+             "\"FKey_UserId\") VALUES (?1, ?2, ?3) ON CONFLICT (\"Key_Transaction\") DO UPDATE "
+             "SET \"DateAccepted\" = excluded.\"DateAccepted\", \"FKey_UserId\" = "
+             "excluded.\"FKey_UserId\"");
+  s->Bind(1, Value(keyTransaction));
+  s->Bind(2, DateValue(when));
+  s->Bind(3, Value(user));
+  s->Run();
+}
+
+void JournalStore::UnmarkAcceptedOutOfBalance(int64_t keyTransaction) {
+  RequireWriteScope();
+  Prepared s(db_, "DELETE FROM \"JournalAcceptedOutOfBalance\" WHERE \"Key_Transaction\" = ?1");
+  s->Bind(1, Value(keyTransaction));
+  s->Run();
+}
+
+std::set<int64_t> AcceptedOutOfBalance(store::Database& db) {
+  std::set<int64_t> out;
+  if (!db.TableExists(kAcceptedOutOfBalanceTable)) return out;
+  store::Statement s(db, "SELECT \"Key_Transaction\" FROM \"JournalAcceptedOutOfBalance\"");
+  while (s.Step()) out.insert(s.ColumnInt(0));
+  return out;
+}
+
+int64_t JournalStore::ImportedCount(const std::string& digest) {
+  Prepared s(db_, "SELECT count(*) FROM \"JournalImportDigest\" WHERE \"Digest\" = ?1");
+  s->Bind(1, Value(digest));
+  return s->Step() ? s->ColumnInt(0) : 0;
+}
+
+void JournalStore::RecordImport(const std::string& digest, int64_t keyTransaction, Date when) {
+  RequireWriteScope();
+  Prepared s(db_,
+             "INSERT INTO \"JournalImportDigest\" (\"Digest\", \"Key_Transaction\", "
+             "\"DateImported\") VALUES (?1, ?2, ?3)");
+  s->Bind(1, Value(digest));
+  s->Bind(2, Value(keyTransaction));
+  s->Bind(3, DateValue(when));
+  s->Run();
 }
 
 void JournalStore::Insert(const JournalRow& r) {
+  RequireWriteScope();
   Prepared s(db_, InsertSql());
   s->Bind(1, Value(r.Pkey_Journal));
   s->Bind(2, Value(r.Key_Transaction));
@@ -119,6 +159,7 @@ void JournalStore::Insert(const JournalRow& r) {
 }
 
 bool JournalStore::Update(const JournalRow& r) {
+  RequireWriteScope();
   Prepared s(db_,
              "UPDATE \"qxJournal_V1\" SET \"Amount\" = ?2, \"FKey_AccountNumber_Debit\" = ?3, "
              "\"FKey_AccountNumber_Credit\" = ?4, \"DateOfTransaction\" = ?5, "
@@ -142,18 +183,21 @@ bool JournalStore::Update(const JournalRow& r) {
 }
 
 int64_t JournalStore::DeleteRow(int64_t pkeyJournal) {
+  RequireWriteScope();
   Prepared s(db_, "DELETE FROM \"qxJournal_V1\" WHERE \"Pkey_Journal\" = :hEntry");
   s->Bind("hEntry", Value(pkeyJournal));
   return s->Run();
 }
 
 int64_t JournalStore::DeleteTransactionRows(int64_t keyTransaction) {
+  RequireWriteScope();
   Prepared s(db_, "DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :hTransaction");
   s->Bind("hTransaction", Value(keyTransaction));
   return s->Run();
 }
 
 int64_t JournalStore::DeleteByBackLink(int64_t backLink, int64_t cls) {
+  RequireWriteScope();
   Prepared s(db_,
              "DELETE FROM \"qxJournal_V1\" WHERE \"FKey_Trans\" = :hSourceTransaction AND "
              "\"Hkey_JournalClass\" = :hClass");
@@ -198,6 +242,22 @@ bool JournalStore::TransactionExists(int64_t keyTransaction) {
   return s->Step();
 }
 
+std::optional<Date> JournalStore::EntryDate(int64_t pkeyJournal) {
+  Prepared s(db_, "SELECT \"DateOfTransaction\" FROM \"qxJournal_V1\" WHERE \"Pkey_Journal\" = ?1");
+  s->Bind(1, Value(pkeyJournal));
+  if (!s->Step()) return std::nullopt;
+  return s->Column(0, FieldType::Date).AsDate();
+}
+
+std::optional<Date> JournalStore::TransactionDate(int64_t keyTransaction) {
+  Prepared s(db_,
+             "SELECT \"DateOfTransaction\" FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = ?1 "
+             "ORDER BY \"Key_Transaction\", \"Pkey_Journal\" LIMIT 1");
+  s->Bind(1, Value(keyTransaction));
+  if (!s->Step()) return std::nullopt;
+  return s->Column(0, FieldType::Date).AsDate();
+}
+
 TransactionLinks JournalStore::LinksOf(int64_t keyTransaction) {
   TransactionLinks links;
   {
@@ -240,6 +300,7 @@ std::optional<std::string> JournalStore::Memo(int64_t keyTransaction) {
 }
 
 void JournalStore::WriteMemo(int64_t keyTransaction, const std::string& memo) {
+  RequireWriteScope();
   Prepared s(db_,
              "INSERT INTO \"qxJournalTransInfo_V1\" (\"hThisTransaction\", \"Memo\") VALUES "
              "(:hTransaction, :memo) ON CONFLICT (\"hThisTransaction\") DO UPDATE SET \"Memo\" = "
@@ -250,6 +311,7 @@ void JournalStore::WriteMemo(int64_t keyTransaction, const std::string& memo) {
 }
 
 void JournalStore::DeleteMemo(int64_t keyTransaction) {
+  RequireWriteScope();
   Prepared s(db_,
              "DELETE FROM \"qxJournalTransInfo_V1\" WHERE \"hThisTransaction\" = :hTransaction");
   s->Bind("hTransaction", Value(keyTransaction));
@@ -264,43 +326,26 @@ std::array<int64_t, 4> JournalStore::ChartFingerprint() {
   return {s->ColumnInt(0), s->ColumnInt(1), s->ColumnInt(2), s->ColumnInt(3)};
 }
 
-// The counter's stored value, or nullopt when it does not exist yet.
-std::optional<int64_t> JournalStore::CounterValue(std::string_view counter) {
-  Prepared s(db_, "SELECT \"Value\" FROM \"DB_HKEYS\" WHERE \"HKEY\" = ?1 COLLATE NOCASE");
-  s->Bind(1, Value(std::string(counter)));
-  if (!s->Step()) return std::nullopt;
-  return s->ColumnInt(0);
-}
-
-void JournalStore::SetCounter(std::string_view counter, int64_t value, bool exists) {
-  if (exists) {
-    Prepared s(db_, "UPDATE \"DB_HKEYS\" SET \"Value\" = ?2 WHERE \"HKEY\" = ?1 COLLATE NOCASE");
-    s->Bind(1, Value(std::string(counter)));
-    s->Bind(2, Value(value));
-    s->Run();
-  } else {
-    Prepared s(db_, "INSERT INTO \"DB_HKEYS\" (\"HKEY\", \"Value\") VALUES (?1, ?2)");
-    s->Bind(1, Value(std::string(counter)));
-    s->Bind(2, Value(value));
-    s->Run();
-  }
+void JournalStore::RequireWriteScope() const {
+  if (!db_.InTransaction())
+    throw Error("Programmer error: the journal is written only inside a write scope");
 }
 
 int64_t JournalStore::TakeKeys(std::string_view counter, int64_t start, int64_t count) {
-  if (!db_.InTransaction()) throw Error("Handles are taken only inside a write transaction");
-  if (count <= 0) return 0;
-  const auto stored = CounterValue(counter);
-  const int64_t first = stored ? *stored + 1 : start;
-  SetCounter(counter, first + count - 1, stored.has_value());
-  return first;
+  return counters_.TakeBlock(counter, start, count);
+}
+
+int64_t JournalStore::NewTransactionHandle() {
+  return TakeKeys(store::counters::kTransaction, store::counters::kTransactionStart, 1);
+}
+
+int64_t JournalStore::NewRowKeys(int64_t count) {
+  return TakeKeys(store::counters::kJournalRow, store::counters::kJournalRowStart, count);
 }
 
 int64_t JournalStore::TakeAtLeast(std::string_view counter, int64_t given) {
-  if (!db_.InTransaction()) throw Error("Handles are taken only inside a write transaction");
-  const auto stored = CounterValue(counter);
-  const int64_t value = !stored ? given : (*stored < given ? given : *stored + 1);
-  SetCounter(counter, value, stored.has_value());
-  return value;
+  RequireWriteScope();
+  return counters_.Take(counter, given, store::KeyCounters::Mode::AtLeast, given);
 }
 
 }  // namespace mb::journal

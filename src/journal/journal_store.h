@@ -2,15 +2,16 @@
 // clearing rows of qxJournalTransInfo_V1, the links between transactions and the handle
 // counters, all through prepared statements with bound values.
 //
-// Every write here runs inside the caller's write scope: the engine opens one scope per
-// save, so a save lands whole or not at all. Handles are taken from the same DB_HKEYS
-// counters KeyCounters uses, in the same modes; a block of n values is what n single takes
-// in increment mode would have handed out.
+// Every write here runs inside the caller's write scope (a writer called outside one throws):
+// the engine opens one scope per save, so a save lands whole or not at all. Handles come
+// from the DB_HKEYS counters through KeyCounters; a block of n values is what n single
+// takes in increment mode would have handed out.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "core/date.h"
 #include "core/money.h"
 #include "store/database.h"
+#include "store/key_counters.h"
 
 namespace mb::journal {
 
@@ -49,13 +51,31 @@ struct TransactionLinks {
   bool Any() const { return back != 0 || forward != 0; }
 };
 
+// Transactions the balance test let through out of balance: they carry no fund balancing,
+// and the books check and rebalancing leave them so (the rows alone cannot tell).
+inline constexpr std::string_view kAcceptedOutOfBalanceTable = "JournalAcceptedOutOfBalance";
+// One row per transaction brought in by a journal import: a digest of what it posts, so
+// that importing the same transactions again is noticed.
+inline constexpr std::string_view kImportDigestTable = "JournalImportDigest";
+
+// The transactions marked as accepted out of balance (none when the books have no mark
+// table yet).
+std::set<int64_t> AcceptedOutOfBalance(store::Database& db);
+
 class JournalStore {
  public:
   explicit JournalStore(store::Database& db);
 
   store::Database& Db() { return db_; }
-  // Creates qxJournal_V1, qxJournalTransInfo_V1, RefStore and DB_HKEYS when missing.
+  // Creates qxJournal_V1, qxJournalTransInfo_V1, RefStore, DB_HKEYS and the two tables
+  // above when missing.
   void EnsureTables();
+
+  void MarkAcceptedOutOfBalance(int64_t keyTransaction, int64_t user, Date when);
+  void UnmarkAcceptedOutOfBalance(int64_t keyTransaction);
+  // How many imported transactions carry this digest.
+  int64_t ImportedCount(const std::string& digest);
+  void RecordImport(const std::string& digest, int64_t keyTransaction, Date when);
 
   // Rows.
   void Insert(const JournalRow& r);
@@ -73,6 +93,10 @@ class JournalStore {
   // The rows of a transaction in the order of the Key_Transaction index.
   std::vector<JournalRow> ReadTransaction(int64_t keyTransaction);
   bool TransactionExists(int64_t keyTransaction);
+  // The date a stored row carries (nullopt when the row is gone, empty when it has none).
+  std::optional<Date> EntryDate(int64_t pkeyJournal);
+  // The date of a transaction's first row in key order (nullopt when it has no rows).
+  std::optional<Date> TransactionDate(int64_t keyTransaction);
   TransactionLinks LinksOf(int64_t keyTransaction);
 
   // qxJournalTransInfo_V1.
@@ -90,13 +114,17 @@ class JournalStore {
   // Counters; the caller's write scope must be open.
   // count consecutive values in increment mode; returns the first.
   int64_t TakeKeys(std::string_view counter, int64_t start, int64_t count);
+  // A new Key_Transaction.
+  int64_t NewTransactionHandle();
+  // The first of `count` new consecutive Pkey_Journal values (0 when count is 0).
+  int64_t NewRowKeys(int64_t count);
   // One value in "at least" mode (a missing counter starts at given).
   int64_t TakeAtLeast(std::string_view counter, int64_t given);
 
  private:
-  std::optional<int64_t> CounterValue(std::string_view counter);
-  void SetCounter(std::string_view counter, int64_t value, bool exists);
+  void RequireWriteScope() const;
   store::Database& db_;
+  store::KeyCounters counters_;
 };
 
 // The quoted column list of a journal row, in field order.

@@ -2,6 +2,7 @@
 
 #include "accounts/account_numbers.h"
 #include "core/format.h"
+#include "core/text.h"
 #include "store/statement.h"
 
 namespace mb::journal {
@@ -11,12 +12,12 @@ namespace {
 constexpr int kReferenceWidth = 15;
 constexpr int kDescriptionWidth = 50;
 
-size_t Chars(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
+// Which text a request field may hold: one line, or (the memo) several.
+struct TextField {
+  const char* caption;
+  const std::string* text;
+  TextKind kind = TextKind::kLine;
+};
 
 }  // namespace
 
@@ -132,6 +133,21 @@ std::vector<PostProblem> JournalPoster::Prepare(const PostRequest& r, PreparedPo
   };
   out = PreparedPosting{};
 
+  // Text that is not valid UTF-8 or holds control characters is refused before anything
+  // looks it up; the field then counts as given but wrong.
+  bool headerTextOk = true;
+  for (const TextField& f :
+       {TextField{"Class", &r.journalClass}, TextField{"Date", &r.date},
+        TextField{"Reference", &r.reference}, TextField{"Name", &r.name},
+        TextField{"Memo", &r.memo, TextKind::kMemo}, TextField{"Control account", &r.control},
+        TextField{"Side", &r.side}}) {
+    if (auto bad = CheckText(f.caption, *f.text, 0, f.kind)) {
+      problem(0, std::move(*bad));
+      headerTextOk = false;
+    }
+  }
+  if (!headerTextOk) return problems;
+
   const auto cls = ParseJrnlClass(r.journalClass);
   if (Trim(r.journalClass).empty()) {
     problem(0, "The journal class is missing.");
@@ -162,7 +178,7 @@ std::vector<PostProblem> JournalPoster::Prepare(const PostRequest& r, PreparedPo
   }
 
   out.reference = Trim(r.reference);
-  if (Chars(out.reference) > kReferenceWidth)
+  if (Utf8Length(out.reference) > kReferenceWidth)
     problem(0, Sprintf("The reference '%s' is longer than %d characters.", out.reference,
                        kReferenceWidth));
   if (!Trim(r.name).empty()) {
@@ -205,6 +221,18 @@ std::vector<PostProblem> JournalPoster::Prepare(const PostRequest& r, PreparedPo
   for (const PostLine& l : r.lines) {
     const size_t before = problems.size();
     PreparedPosting::Line line;
+    bool lineTextOk = true;
+    for (const TextField& f : {TextField{"Account", &l.account}, TextField{"Amount", &l.amount},
+                               TextField{"Description", &l.description}}) {
+      if (auto bad = CheckText(f.caption, *f.text)) {
+        problem(l.sourceLine, std::move(*bad));
+        lineTextOk = false;
+      }
+    }
+    if (!lineTextOk) {
+      linesOk = false;
+      continue;
+    }
     const std::string accountText = Trim(l.account);
     if (accountText.empty()) {
       problem(l.sourceLine, "The account of the line is missing.");
@@ -218,8 +246,9 @@ std::vector<PostProblem> JournalPoster::Prepare(const PostRequest& r, PreparedPo
       problem(l.sourceLine,
               Sprintf("'%s' is not an account of the chart of accounts.", accountText));
     }
-    if (const auto amount = Money::Parse(Trim(l.amount)); !amount) {
-      problem(l.sourceLine, Sprintf("'%s' is not an amount.", l.amount));
+    const EnteredAmount entered = ParseEnteredAmount(Trim(l.amount));
+    if (const auto& amount = entered.amount; !amount) {
+      problem(l.sourceLine, EnteredAmountMessage(entered.problem, "amount", l.amount));
     } else if (amount->IsZero()) {
       problem(l.sourceLine, std::string(src_jrnl_text::kZeroAmount));
     } else {
@@ -227,7 +256,7 @@ std::vector<PostProblem> JournalPoster::Prepare(const PostRequest& r, PreparedPo
       (amount->IsNegative() ? credits : debits) += amount->Abs();
     }
     line.description = l.description;
-    if (Chars(line.description) > kDescriptionWidth)
+    if (Utf8Length(line.description) > kDescriptionWidth)
       problem(l.sourceLine, Sprintf("The description '%s' is longer than %d characters.",
                                     line.description, kDescriptionWidth));
     out.lines.push_back(std::move(line));

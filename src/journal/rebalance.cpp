@@ -6,7 +6,6 @@
 
 #include "core/format.h"
 #include "journal/transaction_groups.h"
-#include "store/key_counters.h"
 
 namespace mb::journal {
 
@@ -51,6 +50,7 @@ RebalanceResult RebalanceFunds(TqxSrcJrnl& engine, Progress& progress) {
   const Date today = engine.Today();
 
   store::WriteScope scope(db);
+  const std::set<int64_t> accepted = AcceptedOutOfBalance(db);
   const int64_t total =
       db.TableExists("qxJournal_V1")
           ? db.ScalarValue("SELECT count(DISTINCT \"Key_Transaction\") FROM \"qxJournal_V1\"")
@@ -72,9 +72,9 @@ RebalanceResult RebalanceFunds(TqxSrcJrnl& engine, Progress& progress) {
       }
       ++result.transactions;
       std::vector<JournalRow> expected;
-      // A transaction whose own rows do not balance was accepted out of balance and gets
-      // no fund balancing.
-      if (RowsBalance(g.rows)) {
+      // A transaction the user accepted out of balance gets no fund balancing, as the
+      // engine decided when it was saved.
+      if (!accepted.count(g.owner)) {
         acc.Clear();
         for (const auto& r : g.rows) acc.Update(r, g.owner, user, today);
         expected = acc.Rows();
@@ -94,10 +94,8 @@ RebalanceResult RebalanceFunds(TqxSrcJrnl& engine, Progress& progress) {
   for (Change& c : changes) {
     engine.RemoveFundBalancing(c.owner);
     if (c.expected.empty()) continue;
-    const int64_t h =
-        st.TakeKeys(store::counters::kTransaction, store::counters::kTransactionStart, 1);
-    int64_t key = st.TakeKeys(store::counters::kJournalRow, store::counters::kJournalRowStart,
-                              static_cast<int64_t>(c.expected.size()));
+    const int64_t h = st.NewTransactionHandle();
+    int64_t key = st.NewRowKeys(static_cast<int64_t>(c.expected.size()));
     const std::string reference =
         c.reference ? *c.reference
                     : engine.MakeReference('D', c.expected.front().DateOfTransaction);

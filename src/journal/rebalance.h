@@ -3,9 +3,9 @@
 //
 // After a company rebalance every transaction other than fund-balancing transactions has
 // exactly the fund-balancing transaction its rows call for (none when its rows stay within
-// one fund or do not balance at all), and no fund-balancing rows point at a transaction
-// that is gone. A transaction whose fund balancing is already right is left alone, so a
-// second run changes nothing; one that is rebuilt keeps the reference of its old
+// one fund or when it was accepted out of balance, as the engine decides), and no fund-balancing
+// rows point at a transaction that is gone. A transaction whose fund balancing is already right is
+// left alone, so a second run changes nothing; one that is rebuilt keeps the reference of its old
 // fund-balancing rows.
 #pragma once
 

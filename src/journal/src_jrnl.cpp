@@ -48,6 +48,17 @@ void EmptyDataset(Dataset& ds) {
   while (!ds.IsEmpty()) ds.Delete();
 }
 
+// The number of rows of a dataset, or of those the predicate accepts at the current row.
+int CountLines(Dataset& ds, const std::function<bool()>& accept = {}) {
+  int n = 0;
+  ds.First();
+  while (!ds.Eof()) {
+    if (!accept || accept()) ++n;
+    ds.Next();
+  }
+  return n;
+}
+
 [[noreturn]] void Programming(const std::string& message) {
   throw TSrcJrnlException(message, src_jrnl_error::kProgramming);
 }
@@ -175,6 +186,9 @@ void TqxSrcJrnl::SetBatch(bool batch) {
 }
 
 bool TqxSrcJrnl::SuperAdmin() {
+  // The override is a maintenance tool of the supervisor: it counts only in debug mode,
+  // whatever a user writes into the settings.
+  if (!services_.DebugMode()) return false;
   if (batch_ && batchSuperAdmin_) return *batchSuperAdmin_;
   const bool on = services_.Context().registry.ReadBool(reg::kAccountingKey, "DebugOptions",
                                                         "SuperAdmin", false);
@@ -203,7 +217,7 @@ Date TqxSrcJrnl::DefaultTransactionDate() const {
 
 TqxSrcJrnl::DateCheck TqxSrcJrnl::CheckDate(Date d) const {
   if (d <= booksClosed_) return DateCheck::OnOrBeforeBooksClosed;
-  if (d > booksClosed_.AddMonths(24)) return DateCheck::TooFarAhead;
+  if (d > booksClosed_.AddMonths(kOpenPeriodMonths)) return DateCheck::TooFarAhead;
   return DateCheck::InWindow;
 }
 
@@ -220,9 +234,7 @@ bool TqxSrcJrnl::DateInWindow(Date d, bool showMessage) {
 
 std::optional<Date> TqxSrcJrnl::StoredDate(int64_t hTransaction) {
   if (hTransaction <= 0) return std::nullopt;
-  const auto rows = store_.ReadTransaction(hTransaction);
-  if (rows.empty()) return std::nullopt;
-  return rows.front().DateOfTransaction;
+  return store_.TransactionDate(hTransaction);
 }
 
 TqxSrcJrnl::Bound TqxSrcJrnl::Resolve(bool forSave) const {
@@ -364,6 +376,7 @@ bool TqxSrcJrnl::SaveTransaction() {
     ~RestoreClass() { c.SetJournalClass(v); }
   } restoreClass{jrnlClass_, savedClass};
 
+  if (!AmountsWithinLimit(b)) return false;
   const bool superAdmin = SuperAdmin();
   bool acceptedOutOfBalance = false;
   if (!superAdmin) {
@@ -374,66 +387,84 @@ bool TqxSrcJrnl::SaveTransaction() {
   }
 
   std::vector<store::Bookmark> toWrite;
-  int lineCount = 0;
   try {
-    // Every decision is taken before anything is written, so a refusal changes nothing and
-    // no question is asked while the books are locked for writing.
-    bool refused = false;
-    b.lines->First();
-    b.header->First();
-    while (!b.header->Eof()) {
-      const int64_t h = b.HeaderHandle();
-      const Date date = b.date ? b.date.Get().AsDate() : DefaultTransactionDate();
-      bool write = true;
-      if (!superAdmin) {
-        if (isAdding_ ||
-            (!HeaderChanged(b) && ControlFields.JournalClass() != TJrnlEnum::jeGENJRNL)) {
-          write = DateInWindow(date, true);
-        } else {
-          if (const auto stored = StoredDate(h)) write = DateInWindow(*stored, true);
-          if (!DateInWindow(date, true)) write = false;
-          if (write && h > 0) {
-            const TransactionLinks links = store_.LinksOf(h);
-            if (links.Any()) {
-              bool cont = false;
-              if (OnSaveFail) OnSaveFail(cont, h, links.back, links.forward);
-              if (!cont) return false;
-            }
-            if (store_.IsCleared(h)) {
-              services_.GetPrompts().Information(src_jrnl_text::kCleared);
-              write = false;
-            }
+    if (!DecideWrites(b, superAdmin, toWrite)) return false;
+  } catch (...) {
+    RethrowAsSaveFailure(/*wrapEngineErrors=*/false);
+  }
+
+  std::vector<int64_t> saved;
+  if (!WriteDecided(b, toWrite, acceptedOutOfBalance, saved)) return false;
+  for (int64_t h : saved) navigator_.Add(h);
+  navigator_.Refresh();
+  queuedDeletions_.clear();
+  ShowFundBalanceMessages();
+  return true;
+}
+
+bool TqxSrcJrnl::AmountsWithinLimit(const Bound& b) {
+  // The header total of many lines may pass the limit; a single row may not.
+  Dataset& lines = *b.lines;
+  lines.First();
+  while (!lines.Eof()) {
+    const Money amount = b.lineAmount->AsMoney();
+    if (amount.Abs() > kLargestLineAmount) {
+      services_.GetPrompts().Information(Sprintf(std::string(src_jrnl_text::kAmountTooLarge),
+                                                 amount.Format(), kLargestLineAmount.Format()));
+      return false;
+    }
+    lines.Next();
+  }
+  return true;
+}
+
+bool TqxSrcJrnl::DecideWrites(const Bound& b, bool superAdmin,
+                              std::vector<store::Bookmark>& toWrite) {
+  // Every decision is taken before anything is written, so a refusal changes nothing and no
+  // question is asked while the books are locked for writing.
+  bool refused = false;
+  b.lines->First();
+  b.header->First();
+  while (!b.header->Eof()) {
+    const int64_t h = b.HeaderHandle();
+    const Date date = b.date ? b.date.Get().AsDate() : DefaultTransactionDate();
+    bool write = true;
+    if (!superAdmin) {
+      if (isAdding_ ||
+          (!HeaderChanged(b) && ControlFields.JournalClass() != TJrnlEnum::jeGENJRNL)) {
+        write = DateInWindow(date, true);
+      } else {
+        if (const auto stored = StoredDate(h)) write = DateInWindow(*stored, true);
+        if (!DateInWindow(date, true)) write = false;
+        if (write && h > 0) {
+          const TransactionLinks links = store_.LinksOf(h);
+          if (links.Any()) {
+            bool cont = false;
+            if (OnSaveFail) OnSaveFail(cont, h, links.back, links.forward);
+            if (!cont) return false;
+          }
+          if (store_.IsCleared(h)) {
+            services_.GetPrompts().Information(src_jrnl_text::kCleared);
+            write = false;
           }
         }
       }
-      if (write) {
-        toWrite.push_back(b.header->GetBookmark());
-      } else {
-        refused = true;
-      }
-      b.header->Next();
     }
-    if (refused || toWrite.empty()) return false;
-  } catch (const AbortError&) {
-    throw;
-  } catch (const TSrcJrnlException&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw TSrcJrnlException(WrappedErrorText(e.what(), "Save Transaction"),
-                            src_jrnl_error::kSaveFailed, "Save Transaction");
+    if (write) {
+      toWrite.push_back(b.header->GetBookmark());
+    } else {
+      refused = true;
+    }
+    b.header->Next();
   }
+  return !refused && !toWrite.empty();
+}
 
-  {
-    b.lines->First();
-    while (!b.lines->Eof()) {
-      ++lineCount;
-      b.lines->Next();
-    }
-  }
+bool TqxSrcJrnl::WriteDecided(const Bound& b, const std::vector<store::Bookmark>& toWrite,
+                              bool acceptedOutOfBalance, std::vector<int64_t>& saved) {
   ProgressScope progress(*progress_, "Saving Transaction...",
-                         lineCount * static_cast<int>(toWrite.size()));
+                         CountLines(*b.lines) * static_cast<int>(toWrite.size()));
   HandleUndo undo;
-  std::vector<int64_t> saved;
   pendingMessages_.clear();
   try {
     store::WriteScope scope(db_);
@@ -456,31 +487,34 @@ bool TqxSrcJrnl::SaveTransaction() {
       store_.DeleteRow(entry);
       if (AfterDeleteEntry) AfterDeleteEntry(entry, h);
     }
+    ReachedWritePoint(WritePoint::BeforeCommit);
     scope.Commit();
-  } catch (const AbortError&) {
+  } catch (...) {
     started_ = false;
     undo.Restore();
     pendingMessages_.clear();
+    RethrowAsSaveFailure(/*wrapEngineErrors=*/true);
+  }
+  return true;
+}
+
+void TqxSrcJrnl::RethrowAsSaveFailure(bool wrapEngineErrors) {
+  try {
+    throw;
+  } catch (const AbortError&) {
     throw;
   } catch (const TSrcJrnlException& e) {
-    started_ = false;
-    undo.Restore();
-    pendingMessages_.clear();
-    if (e.ErrorNumber() == src_jrnl_error::kSaveFailed) throw;
+    if (!wrapEngineErrors || e.ErrorNumber() == src_jrnl_error::kSaveFailed) throw;
     throw TSrcJrnlException(WrappedErrorText(e.what(), "Save Transaction"),
                             src_jrnl_error::kSaveFailed, "Save Transaction");
   } catch (const std::exception& e) {
-    started_ = false;
-    undo.Restore();
-    pendingMessages_.clear();
     throw TSrcJrnlException(WrappedErrorText(e.what(), "Save Transaction"),
                             src_jrnl_error::kSaveFailed, "Save Transaction");
   }
-  for (int64_t h : saved) navigator_.Add(h);
-  navigator_.Refresh();
-  queuedDeletions_.clear();
-  ShowFundBalanceMessages();
-  return true;
+}
+
+void TqxSrcJrnl::ReachedWritePoint(WritePoint point) {
+  if (writePointHook_) writePointHook_(point);
 }
 
 JournalRow TqxSrcJrnl::BuildRow(const Bound& b, int64_t h, bool reversing,
@@ -568,6 +602,7 @@ void TqxSrcJrnl::RemoveReversingCopy(int64_t h) {
   for (int64_t copy : store_.TransactionsByBackLink(h, kReversingClass)) {
     RemoveFundBalancing(copy);
     store_.DeleteMemo(copy);
+    store_.UnmarkAcceptedOutOfBalance(copy);
   }
   store_.DeleteByBackLink(h, kReversingClass);
 }
@@ -576,10 +611,8 @@ int64_t TqxSrcJrnl::WriteFundBalancing(const std::optional<std::string>& referen
   std::vector<JournalRow> rows = accumulator_.Rows();
   for (auto& m : accumulator_.TakeMessages()) pendingMessages_.push_back(std::move(m));
   if (rows.empty()) return 0;
-  const int64_t h =
-      store_.TakeKeys(store::counters::kTransaction, store::counters::kTransactionStart, 1);
-  int64_t key = store_.TakeKeys(store::counters::kJournalRow, store::counters::kJournalRowStart,
-                                static_cast<int64_t>(rows.size()));
+  const int64_t h = store_.NewTransactionHandle();
+  int64_t key = store_.NewRowKeys(static_cast<int64_t>(rows.size()));
   const std::string ref = reference ? *reference : MakeReference('D', accumulator_.FirstDate());
   for (auto& r : rows) {
     r.Pkey_Journal = key++;
@@ -595,7 +628,8 @@ int64_t TqxSrcJrnl::WriteTransaction(const Bound& b, int64_t h, bool acceptedOut
                                      HandleUndo& undo, bool& cancelled) {
   cancelled = false;
   std::optional<std::string> fbReference, reversingFbReference;
-  if (h != 0) {
+  const bool stored = h != 0;
+  if (stored) {
     for (int64_t copy : store_.TransactionsByBackLink(h, kReversingClass))
       if (!reversingFbReference)
         reversingFbReference = store_.ReferenceByBackLink(copy, kFundBalanceClass);
@@ -605,20 +639,12 @@ int64_t TqxSrcJrnl::WriteTransaction(const Bound& b, int64_t h, bool acceptedOut
   }
   accumulator_.Clear();
   started_ = true;
-  if (h == 0)
-    h = store_.TakeKeys(store::counters::kTransaction, store::counters::kTransactionStart, 1);
+  if (h == 0) h = store_.NewTransactionHandle();
   startedHandle_ = h;
 
   Dataset& lines = *b.lines;
-  int newLines = 0;
-  lines.First();
-  while (!lines.Eof()) {
-    if (b.hThisEntry->AsInteger() <= 0) ++newLines;
-    lines.Next();
-  }
-  int64_t nextKey = newLines > 0 ? store_.TakeKeys(store::counters::kJournalRow,
-                                                   store::counters::kJournalRowStart, newLines)
-                                 : 0;
+  int64_t nextKey =
+      store_.NewRowKeys(CountLines(lines, [&] { return b.hThisEntry->AsInteger() <= 0; }));
   lines.First();
   while (!lines.Eof()) {
     JournalRow row = BuildRow(b, h, false, {}, Date(), 0);
@@ -631,6 +657,7 @@ int64_t TqxSrcJrnl::WriteTransaction(const Bound& b, int64_t h, bool acceptedOut
     progress_->Step();
     lines.Next();
   }
+  ReachedWritePoint(WritePoint::AfterRows);
   const std::string reference = b.reference ? b.reference.Get().AsString() : std::string();
   const Date date = b.date ? b.date.Get().AsDate() : DefaultTransactionDate();
   if (b.memo) store_.WriteMemo(h, b.memo.Get().AsString());
@@ -641,27 +668,19 @@ int64_t TqxSrcJrnl::WriteTransaction(const Bound& b, int64_t h, bool acceptedOut
     started_ = false;
     return h;
   }
-  if (!acceptedOutOfBalance) WriteFundBalancing(fbReference);
+  ReachedWritePoint(WritePoint::BeforeFundBalancing);
+  FinishBalancing(h, acceptedOutOfBalance, stored, fbReference);
 
   lastReversing_ = TReversingMsg{};
   if (ReversingEntry) {
     // The copy takes back every line on the first day of the next month. The datasets keep
     // the entry's own handles, so saving them again rewrites the entry and replaces the copy.
     const Date reversingDate = date.StartOfMonth().AddMonths(1);
-    const int64_t rh =
-        store_.TakeKeys(store::counters::kTransaction, store::counters::kTransactionStart, 1);
+    const int64_t rh = store_.NewTransactionHandle();
     startedHandle_ = rh;
     const std::string reversingRef = MakeReference('V', reversingDate);
     accumulator_.Clear();
-    int lineTotal = 0;
-    lines.First();
-    while (!lines.Eof()) {
-      ++lineTotal;
-      lines.Next();
-    }
-    int64_t key = lineTotal > 0 ? store_.TakeKeys(store::counters::kJournalRow,
-                                                  store::counters::kJournalRowStart, lineTotal)
-                                : 0;
+    int64_t key = store_.NewRowKeys(CountLines(lines));
     lines.First();
     while (!lines.Eof()) {
       JournalRow row = BuildRow(b, rh, true, reversingRef, reversingDate, h);
@@ -670,11 +689,23 @@ int64_t TqxSrcJrnl::WriteTransaction(const Bound& b, int64_t h, bool acceptedOut
       lines.Next();
     }
     if (b.memo) store_.WriteMemo(rh, Sprintf("To reverse Journal Entry %s", reference));
-    if (!acceptedOutOfBalance) WriteFundBalancing(reversingFbReference);
+    FinishBalancing(rh, acceptedOutOfBalance, false, reversingFbReference);
     lastReversing_ = TReversingMsg{h, true, reference, reversingRef, rh};
   }
   started_ = false;
   return h;
+}
+
+void TqxSrcJrnl::FinishBalancing(int64_t h, bool acceptedOutOfBalance, bool stored,
+                                 const std::optional<std::string>& fbReference) {
+  // A transaction let through out of balance gets no fund balancing; the mark says so to
+  // the books check and to rebalancing, which cannot tell it from the rows.
+  if (acceptedOutOfBalance) {
+    store_.MarkAcceptedOutOfBalance(h, ControlFields.UserId, Today());
+    return;
+  }
+  if (stored) store_.UnmarkAcceptedOutOfBalance(h);
+  WriteFundBalancing(fbReference);
 }
 
 void TqxSrcJrnl::ShowFundBalanceMessages() {
@@ -844,6 +875,7 @@ bool TqxSrcJrnl::DeleteTransaction() {
     RemoveReversingCopy(h);
     RemoveFundBalancing(h);
     store_.DeleteMemo(h);
+    store_.UnmarkAcceptedOutOfBalance(h);
     scope.Commit();
   } catch (const AbortError&) {
     throw;
@@ -876,15 +908,10 @@ bool TqxSrcJrnl::CopyTransaction(int64_t user, int64_t source, int64_t& newHandl
   ControlFields.UserId = user;
   pendingMessages_.clear();
   int64_t h = 0;
-  try {
-    store::WriteScope scope(db_);
+  const bool written = WriteStarted([&](store::WriteScope& scope) {
     accumulator_.Clear();
-    started_ = true;
-    h = store_.TakeKeys(store::counters::kTransaction, store::counters::kTransactionStart, 1);
-    int64_t key = rows.empty() ? 0
-                               : store_.TakeKeys(store::counters::kJournalRow,
-                                                 store::counters::kJournalRowStart,
-                                                 static_cast<int64_t>(rows.size()));
+    h = store_.NewTransactionHandle();
+    int64_t key = store_.NewRowKeys(static_cast<int64_t>(rows.size()));
     for (const JournalRow& src : rows) {
       JournalRow r;
       r.Pkey_Journal = key++;
@@ -902,18 +929,12 @@ bool TqxSrcJrnl::CopyTransaction(int64_t user, int64_t source, int64_t& newHandl
       PostRow(r, true, true);
     }
     if (memo) store_.WriteMemo(h, *memo);
-    if (ReadyToCommitCancelled(h)) {
-      started_ = false;
-      return false;
-    }
+    if (ReadyToCommitCancelled(h)) return false;
     WriteFundBalancing(std::nullopt);
     scope.Commit();
-  } catch (...) {
-    started_ = false;
-    pendingMessages_.clear();
-    throw;
-  }
-  started_ = false;
+    return true;
+  });
+  if (!written) return false;
   newHandle = h;
   navigator_.Add(h);
   ShowFundBalanceMessages();
@@ -927,18 +948,27 @@ void TqxSrcJrnl::RebuildFundBalancing(int64_t hTransaction) {
   const Date today = Today();
   for (const JournalRow& row : store_.ReadTransaction(hTransaction))
     accumulator_.Update(row, hTransaction, ControlFields.UserId, today);
+  WriteStarted([&](store::WriteScope& scope) {
+    WriteFundBalancing(std::nullopt);
+    scope.Commit();
+    return true;
+  });
+  ShowFundBalanceMessages();
+}
+
+bool TqxSrcJrnl::WriteStarted(const std::function<bool(store::WriteScope&)>& write) {
+  bool written = false;
   try {
     store::WriteScope scope(db_);
     started_ = true;
-    WriteFundBalancing(std::nullopt);
-    scope.Commit();
+    written = write(scope);
   } catch (...) {
     started_ = false;
     pendingMessages_.clear();
     throw;
   }
   started_ = false;
-  ShowFundBalanceMessages();
+  return written;
 }
 
 // --- References -----------------------------------------------------------------------------

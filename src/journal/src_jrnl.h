@@ -11,10 +11,11 @@
 //   1. Stop with TSrcJrnlException 4100 while the books-closed date is unset or a required
 //      binding is missing.
 //   2. Load the account map; set the class component; start progress.
-//   3. Unless the SuperAdmin override is on: a new transaction must be dated inside the
-//      window (after the books-closed date, at most 24 months after it), else the save
-//      returns false; then the balance test (header and line totals truncated to cents must
-//      agree within 0.001) must pass.
+//   3. Every line's amount must lie within kLargestLineAmount. Unless the SuperAdmin
+//      override is on (the supervisor in debug mode only): a new transaction must be dated inside
+//      the window (after the books-closed date, at most 24 months after it), else the save returns
+//      false; then the balance test (header and line totals truncated to cents must agree within
+//      0.001) must pass.
 //   4. For each header row decide, before anything is written, whether it may be written:
 //      a new transaction, or an unchanged header outside the general journal, needs its date
 //      in the window; a changed header or a stored journal entry needs the stored and the
@@ -28,8 +29,9 @@
 //           the fund-balancing accumulator; write the handles into the datasets;
 //        c. write the memo; fire AfterSaveTransaction; fire OnReadyToCommit (Cancel rolls
 //           the whole save back);
-//        d. write the fund-balancing transaction (unless the balance test let the
-//           transaction through out of balance), keeping the remembered reference;
+//        d. write the fund-balancing transaction, keeping the remembered reference; a
+//           transaction the balance test let through out of balance gets none and is marked
+//           as accepted out of balance instead (a re-save in balance drops the mark);
 //        e. with ReversingEntry: write the reversing copy (reference "V..." dated the first
 //           day of the next month, debit and credit exchanged, class 990000, back link H)
 //           and its own fund-balancing transaction.
@@ -109,7 +111,20 @@ inline constexpr std::string_view kCleared =
     "This transaction has been cleared.  You cannot modify it.";
 inline constexpr std::string_view kZeroAmount = "You cannot post a zero amount in this register.";
 inline constexpr std::string_view kNotInBalance = "Transaction not in balance";
+// Amount of the line, largest amount a line may hold.
+inline constexpr std::string_view kAmountTooLarge =
+    "The amount %s is larger than the largest amount a line may hold (%s).";
 }  // namespace src_jrnl_text
+
+// How far past the books-closed date a transaction may be dated.
+inline constexpr int kOpenPeriodMonths = 24;
+
+// Places inside a save's write scope where a test can stop the writer.
+enum class WritePoint {
+  AfterRows,            // the transaction's journal rows are written
+  BeforeFundBalancing,  // rows and memo written, fund balancing not yet
+  BeforeCommit,         // everything written, the store transaction not yet committed
+};
 
 struct TOutOfBalanceMsg {
   Money HeaderAmount;
@@ -307,6 +322,10 @@ class TqxSrcJrnl {
   // of saves inside one write scope, where nobody else can change the chart, reads them once.
   void SetBatch(bool batch);
   void SetProgress(Progress& progress) { progress_ = &progress; }
+  // Called at each WritePoint of a save (tests stop a writer process there).
+  void SetWritePointHook(std::function<void(WritePoint)> hook) {
+    writePointHook_ = std::move(hook);
+  }
   // Today's date as the engine sees it (tests fix it).
   void SetClock(std::function<Date()> today) { today_ = std::move(today); }
   Date Today() const;
@@ -323,6 +342,23 @@ class TqxSrcJrnl {
   Bound Resolve(bool forSave) const;
   void LoadAccountMap(bool force);
   bool CheckBalance(const Bound& b, bool& acceptedOutOfBalance);
+  // Shows a message and answers false when a line's amount is past kLargestLineAmount.
+  bool AmountsWithinLimit(const Bound& b);
+  // Step 4: the header rows that may be written; false when the save ends here.
+  bool DecideWrites(const Bound& b, bool superAdmin, std::vector<store::Bookmark>& toWrite);
+  // Step 5: writes them in one write scope; false when OnReadyToCommit cancelled.
+  bool WriteDecided(const Bound& b, const std::vector<store::Bookmark>& toWrite,
+                    bool acceptedOutOfBalance, std::vector<int64_t>& saved);
+  // Re-raises the error being handled as the engine's save failure (4110); with
+  // wrapEngineErrors false the engine's own errors pass unchanged.
+  [[noreturn]] static void RethrowAsSaveFailure(bool wrapEngineErrors);
+  void ReachedWritePoint(WritePoint point);
+  // Runs `write` in a write scope of its own with a transaction started; what it gathered
+  // for the messages goes when it fails. Its answer: whether it wrote (and committed).
+  bool WriteStarted(const std::function<bool(store::WriteScope&)>& write);
+  // Writes h's fund balancing, or marks h as accepted out of balance.
+  void FinishBalancing(int64_t h, bool acceptedOutOfBalance, bool stored,
+                       const std::optional<std::string>& fbReference);
   bool HeaderChanged(const Bound& b) const;
   int64_t WriteTransaction(const Bound& b, int64_t h, bool acceptedOutOfBalance, HandleUndo& undo,
                            bool& cancelled);
@@ -348,6 +384,7 @@ class TqxSrcJrnl {
   FundBalanceAccumulator accumulator_;
   Progress* progress_;
   std::function<Date()> today_;
+  std::function<void(WritePoint)> writePointHook_;
 
   bool open_ = false;
   Date booksClosed_ = BooksClosedNotSet();

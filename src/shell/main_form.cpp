@@ -32,6 +32,7 @@ bool MainForm::LogOnAtStart(LogonPrompt& prompt) {
       services_.GetPrompts().Error(kSecurityFilesProblem);
     }
   }
+  services_.SetDebugMode(debugMode_);
   if (!debugMode_ && !security_.LogOnWithDialog(prompt)) return false;
   loggedOnBefore_ = true;
   return true;
@@ -71,6 +72,7 @@ void MainForm::ApplyAccess() {
       [&](char label) { return MayUse(label); }, debugMode_);
   frame_.ApplyAccessPlan(plan);
   frame_.ShowDebugMenu(debugMode_);
+  services_.SetDebugMode(debugMode_);
   if (debugMode_) {
     frame_.ShowUserName(kDebugUserName);
     services_.SetUserId(kDebugUserId);
@@ -133,6 +135,7 @@ bool MainForm::MayClose() {
 void MainForm::Closed() {
   security_.LogOff();
   debugMode_ = false;
+  services_.SetDebugMode(false);
   services_.SetUserId(-1);
   services_.SetUserName({});
 }

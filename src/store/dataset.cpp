@@ -125,7 +125,8 @@ void Dataset::ClearFields() {
     if (!f->IsData()) keep.push_back(std::move(f));
   fields_.clear();
   for (auto& f : keep) {
-    auto copy = std::make_unique<Field>(*this, static_cast<int>(fields_.size()), f->Def(), f->Kind());
+    auto copy =
+        std::make_unique<Field>(*this, static_cast<int>(fields_.size()), f->Def(), f->Kind());
     copy->displayLabel = f->displayLabel;
     copy->displayFormat = f->displayFormat;
     copy->required = f->required;
@@ -154,8 +155,9 @@ void Dataset::CheckCanModify() const {
 }
 
 void Dataset::CheckActive() const {
-  if (!Active()) throw Error(Sprintf("Cannot perform this operation on a closed dataset%s",
-                                     name_.empty() ? std::string() : " (" + name_ + ")"));
+  if (!Active())
+    throw Error(Sprintf("Cannot perform this operation on a closed dataset%s",
+                        name_.empty() ? std::string() : " (" + name_ + ")"));
 }
 
 void Dataset::SetState(DatasetState s) {
@@ -266,35 +268,16 @@ bool Dataset::IsEmpty() {
   return !hasRow_;
 }
 
-void Dataset::Append() {
-  CheckCanModify();
-  CheckBrowseMode();
-  Fire(BeforeInsert, *this);
-  FireScroll(true);
-  insertFrom_ = Bookmark{};
-  oldRecord_ = current_;
-  current_ = BlankRecord();
-  state_ = DatasetState::Insert;
-  try {
-    Fire(OnNewRecord, *this);
-  } catch (...) {
-    current_ = oldRecord_;
-    state_ = DatasetState::Browse;
-    throw;
-  }
-  modified_ = false;
-  RecalcCurrent();
-  Notify(DataChange::StateChanged, -1);
-  Fire(AfterInsert, *this);
-  FireScroll(false);
-}
+void Dataset::Append() { StartInsert(false); }
 
-void Dataset::Insert() {
+void Dataset::Insert() { StartInsert(true); }
+
+void Dataset::StartInsert(bool beforeCurrent) {
   CheckCanModify();
   CheckBrowseMode();
   Fire(BeforeInsert, *this);
   FireScroll(true);
-  insertFrom_ = hasRow_ ? DoGetBookmark() : Bookmark{};
+  insertFrom_ = beforeCurrent && hasRow_ ? DoGetBookmark() : Bookmark{};
   oldRecord_ = current_;
   current_ = BlankRecord();
   state_ = DatasetState::Insert;
@@ -421,11 +404,16 @@ bool Dataset::ValuesMatch(const Value& fieldValue, const Value& wanted, const Lo
     try {
       const std::string want = *wanted.Get<std::string>();
       switch (fieldValue.Kind()) {
-        case ValueKind::Integer: return fieldValue.AsInteger() == wanted.AsInteger();
-        case ValueKind::Money: return fieldValue.AsMoney() == wanted.AsMoney();
-        case ValueKind::Date: return fieldValue.AsDate() == wanted.AsDate();
-        case ValueKind::Boolean: return fieldValue.AsBool() == wanted.AsBool();
-        default: return fieldValue.AsString() == want;
+        case ValueKind::Integer:
+          return fieldValue.AsInteger() == wanted.AsInteger();
+        case ValueKind::Money:
+          return fieldValue.AsMoney() == wanted.AsMoney();
+        case ValueKind::Date:
+          return fieldValue.AsDate() == wanted.AsDate();
+        case ValueKind::Boolean:
+          return fieldValue.AsBool() == wanted.AsBool();
+        default:
+          return fieldValue.AsString() == want;
       }
     } catch (const Error&) {
       return false;
@@ -511,7 +499,8 @@ void Dataset::SetFieldValue(Field& f, const Value& v) {
     (*active_)[f.Index()] = CoerceToField(v, f.Type());
     return;
   }
-  if (!Editing()) throw Error(Sprintf("Dataset not in edit or insert mode (%s.%s)", name_, f.Name()));
+  if (!Editing())
+    throw Error(Sprintf("Dataset not in edit or insert mode (%s.%s)", name_, f.Name()));
   if (!f.IsData()) throw Error(Sprintf("Field '%s' cannot be modified", f.Name()));
   if (f.readOnly) throw Error(Sprintf("Field '%s' cannot be modified", f.Name()));
   Value value = PrepareFieldValue(f, v);

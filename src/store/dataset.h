@@ -279,6 +279,9 @@ class Dataset {
   void CheckActive() const;
   void CheckCanModify() const;
   void FireScroll(bool before);
+  // Append (a new row at the end) and Insert (before the current row) differ only in where
+  // the row will be posted.
+  void StartInsert(bool beforeCurrent);
 
   std::string name_;
   std::vector<std::unique_ptr<Field>> fields_;

@@ -1,6 +1,7 @@
 #include "store/key_counters.h"
 
 #include "core/format.h"
+#include "store/borrowed_statement.h"
 #include "store/schema.h"
 
 namespace mb::store {
@@ -13,52 +14,70 @@ void KeyCounters::SetRetryCount(int retries) {
 }
 
 void KeyCounters::EnsureTable() {
+  if (tableSeen_) return;
   try {
     if (!db_.TableExists(schema::kHKeys)) schema::CreateTableIfNeeded(&db_, schema::kHKeys);
   } catch (const Error& e) {
-    if (!db_.IsOpen()) throw Error(Sprintf("Cannot open the autoinc file in TAutoIncMgr.OpenDB_HKEYS. %s", e.what()));
+    if (!db_.IsOpen())
+      throw Error(
+          Sprintf("Cannot open the autoinc file in TAutoIncMgr.OpenDB_HKEYS. %s", e.what()));
     throw Error("TAutoIncMgr cannot create DB_HKEYS TAutoIncMgr.CreateDB_HKEYS");
   }
+  tableSeen_ = true;
+}
+
+std::optional<int64_t> KeyCounters::Stored(std::string_view name) {
+  BorrowedStatement s(db_, "SELECT \"Value\" FROM \"DB_HKEYS\" WHERE \"HKEY\" = ?1 COLLATE NOCASE");
+  s->Bind(1, Value(std::string(name)));
+  if (!s->Step()) return std::nullopt;
+  return s->ColumnInt(0);
+}
+
+void KeyCounters::Store(std::string_view name, int64_t value, bool exists) {
+  BorrowedStatement s(db_, exists
+                               ? "UPDATE \"DB_HKEYS\" SET \"Value\" = ?2 WHERE \"HKEY\" = ?1 "
+                                 "COLLATE NOCASE"
+                               : "INSERT INTO \"DB_HKEYS\" (\"HKEY\", \"Value\") VALUES (?1, ?2)");
+  s->Bind(1, Value(std::string(name)));
+  s->Bind(2, Value(value));
+  s->Run();
 }
 
 std::optional<int64_t> KeyCounters::Peek(std::string_view name) {
   EnsureTable();
-  const Value v = db_.ScalarValue(
-      "SELECT \"Value\" FROM \"DB_HKEYS\" WHERE \"HKEY\" = :name COLLATE NOCASE",
-      {{"name", Value(std::string(name))}});
-  if (v.IsEmpty()) return std::nullopt;
-  return v.AsInteger();
+  return Stored(name);
 }
 
 int64_t KeyCounters::Take(std::string_view name, int64_t start, Mode mode, int64_t given) {
-  if (!db_.IsOpen()) throw Error("Cannot open the autoinc file in TAutoIncMgr.OpenDB_HKEYS. The database is not open");
+  if (!db_.IsOpen())
+    throw Error(
+        "Cannot open the autoinc file in TAutoIncMgr.OpenDB_HKEYS. The database is not open");
   EnsureTable();
-  const Params key{{"name", Value(std::string(name))}};
   for (int attempt = 0; attempt <= retries_; ++attempt) {
     try {
       WriteScope w(db_);
-      Value stored;
+      std::optional<int64_t> stored;
       try {
-        stored = db_.ScalarValue(
-            "SELECT \"Value\" FROM \"DB_HKEYS\" WHERE \"HKEY\" = :name COLLATE NOCASE", key);
-      } catch (const StoreError&) {
+        stored = Stored(name);
+      } catch (const StoreError& e) {
+        if (e.IsBusy()) throw;
         throw Error("TAutoIncMgr FindHKEY Failed");
       }
-      int64_t result = 0;
-      if (stored.IsEmpty()) {
-        result = start;
-        db_.Execute("INSERT INTO \"DB_HKEYS\" (\"HKEY\", \"Value\") VALUES (:name, :value)",
-                    {{"name", Value(std::string(name))}, {"value", Value(result)}});
-      } else {
-        const int64_t current = stored.AsInteger();
+      int64_t result = start;
+      if (stored) {
         switch (mode) {
-          case Mode::Increment: result = current + 1; break;
-          case Mode::Set: result = given; break;
-          case Mode::AtLeast: result = current < given ? given : current + 1; break;
+          case Mode::Increment:
+            result = *stored + 1;
+            break;
+          case Mode::Set:
+            result = given;
+            break;
+          case Mode::AtLeast:
+            result = *stored < given ? given : *stored + 1;
+            break;
         }
-        db_.Execute("UPDATE \"DB_HKEYS\" SET \"Value\" = :value WHERE \"HKEY\" = :name COLLATE NOCASE",
-                    {{"name", Value(std::string(name))}, {"value", Value(result)}});
       }
+      Store(name, result, stored.has_value());
       w.Commit();
       return result;
     } catch (const StoreError& e) {
@@ -66,6 +85,16 @@ int64_t KeyCounters::Take(std::string_view name, int64_t start, Mode mode, int64
     }
   }
   return 0;
+}
+
+int64_t KeyCounters::TakeBlock(std::string_view name, int64_t start, int64_t count) {
+  if (!db_.InTransaction()) throw Error("Handles are taken only inside a write transaction");
+  if (count <= 0) return 0;
+  EnsureTable();
+  const auto stored = Stored(name);
+  const int64_t first = stored ? *stored + 1 : start;
+  Store(name, first + count - 1, stored.has_value());
+  return first;
 }
 
 void KeyCounters::GiveBack(std::string_view name, int64_t value) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "store/database.h"
@@ -50,6 +51,10 @@ class KeyCounters {
   // returned. Returns 0 when the counter could not be locked.
   int64_t Take(std::string_view name, int64_t start, Mode mode = Mode::Increment,
                int64_t given = 0);
+  // Takes `count` consecutive values in increment mode inside the caller's write scope and
+  // returns the first: the values `count` single takes would have handed out, for one
+  // counter update. A missing counter starts at `start`. Throws outside a write scope.
+  int64_t TakeBlock(std::string_view name, int64_t start, int64_t count);
   // Gives a value back: when the counter still holds it, it is lowered by 1.
   void GiveBack(std::string_view name, int64_t value);
   // The stored value, or nullopt when the counter does not exist.
@@ -57,8 +62,11 @@ class KeyCounters {
 
  private:
   void EnsureTable();
+  std::optional<int64_t> Stored(std::string_view name);
+  void Store(std::string_view name, int64_t value, bool exists);
   Database& db_;
   int retries_ = 5;
+  bool tableSeen_ = false;
 };
 
 // Named integers of the company (table RefStore), such as the next check number.

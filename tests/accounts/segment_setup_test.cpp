@@ -40,6 +40,9 @@ TEST_F(SegmentSetup, ValidationRulesAndTheirMessages) {
       {kObjectCodeLevel, 10000, "Big", "Big", msg::kNotInChart},
       {kObjectCodeLevel, 999, "Small", "Small", msg::kNotInChart},
       {kFundLevel, 100, "Wide", "Wide", "A Fund number has 2 digits at most."},
+      {kFundLevel, 3, "Two\nLines", "Two", "Name may not contain control characters."},
+      {kFundLevel, 3, "Name", "\xff", "Short name is not valid text (UTF-8 expected)."},
+      {kFundLevel, 3, std::string(31, 'x'), "X", "A name has 30 characters at most."},
   };
   const int64_t before = Count("SELECT COUNT(*) FROM \"Segments\"");
   for (const auto& c : cases) {
@@ -52,6 +55,14 @@ TEST_F(SegmentSetup, ValidationRulesAndTheirMessages) {
     EXPECT_EQ(f.Prompts().LastText(), c.message);
   }
   EXPECT_EQ(Count("SELECT COUNT(*) FROM \"Segments\""), before);
+  // Widths count characters: sixteen two-byte letters fit a name of thirty.
+  std::string accented;
+  for (int i = 0; i < 16; ++i) accented += "\xC3\xA9";
+  dm.StartNew(kFundLevel);
+  dm.Current().number = 3;
+  dm.Current().name = accented;
+  dm.Current().shortName = accented.substr(0, 20);
+  EXPECT_TRUE(dm.Save()) << f.Prompts().LastText();
 }
 
 TEST(SegmentRules, NumberBeforeTheLongTermLiabilitiesIsReservedForDueToDueFrom) {

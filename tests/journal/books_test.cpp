@@ -40,6 +40,7 @@ TEST_F(WholeBooks, CheckFindsWhatBreaksFundBalance) {
   // a loses its fund balancing, b's is doubled, c is gone and leaves a stray one behind.
   Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h",
                   {{"h", Value(fbA[0].Key_Transaction)}});
+  store::WriteScope scope(Books());
   journal::JournalRow extra = fbB[0];
   extra.Pkey_Journal = 1999999999;
   extra.Key_Transaction = 959999999;
@@ -50,6 +51,7 @@ TEST_F(WholeBooks, CheckFindsWhatBreaksFundBalance) {
   stray.Key_Transaction = 959999998;
   stray.FKey_Trans = c;
   engine_.Store().Insert(stray);
+  scope.Commit();
 
   const auto r = journal::CheckBooks(Services());
   EXPECT_EQ(r.transactions, 2);
@@ -93,9 +95,14 @@ TEST_F(WholeBooks, CheckReportsEntriesSavedOutOfBalanceAndStrayReversingCopies) 
            {{Account("01-100-6100"), "5.00", ""}, {Account("01-100-5010"), "-5.00", ""}});
   Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h", {{"h", Value(r)}});
   EXPECT_EQ(Kinds(), (std::vector<std::string>{"does not balance", "orphan reversing copy"}));
-  // Rebalancing gives no fund balancing to an entry that does not balance.
+  // Rebalancing agrees with the engine, which balanced the entry's funds when it was saved
+  // (only a transaction accepted out of balance goes without).
+  const auto before = FundBalancing(h);
+  ASSERT_FALSE(before.empty());
   journal::RebalanceFunds(engine_, engine_.Services().Context().progress);
-  EXPECT_TRUE(FundBalancing(h).empty());
+  const auto after = FundBalancing(h);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after[0].Pkey_Journal, before[0].Pkey_Journal);
 }
 
 TEST_F(WholeBooks, RebalanceRemovesFundBalancingThatIsNoLongerDue) {
@@ -111,6 +118,28 @@ TEST_F(WholeBooks, RebalanceRemovesFundBalancingThatIsNoLongerDue) {
   EXPECT_EQ(FbTransactions(), 0);
   EXPECT_EQ(Count("SELECT count(*) FROM \"qxJournalTransInfo_V1\""), 1);
   EXPECT_TRUE(journal::CheckBooks(Services()).Clean());
+}
+
+TEST_F(WholeBooks, CheckShowsSubCentImbalanceAndFindsAmountsPastTheLimit) {
+  const int64_t h =
+      Save(kJan15, "A", Account("01-100-1010"), {{Account("02-100-6100"), "40.00", ""}});
+  Books().Execute("UPDATE \"qxJournal_V1\" SET \"Amount\" = 400001 WHERE \"Key_Transaction\" = :h",
+                  {{"h", Value(h)}});
+  auto r = journal::CheckBooks(Services());
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0].detail, "fund 1 by -0.0001, fund 2 by 0.0001");
+
+  // Rows written past the engine (older books, other tools): too large, and a journal
+  // whose sum no longer fits in 64 bits.
+  Books().Execute("UPDATE \"qxJournal_V1\" SET \"Amount\" = 400000");
+  const int64_t huge =
+      Save(kJan15, "B", Account("01-100-1010"), {{Account("01-100-6100"), "1", ""}});
+  Books().Execute("UPDATE \"qxJournal_V1\" SET \"Amount\" = :a WHERE \"Key_Transaction\" = :h",
+                  {{"a", Value(int64_t{9223372036854775807})}, {"h", Value(huge)}});
+  r = journal::CheckBooks(Services());
+  std::vector<std::string> kinds;
+  for (const auto& p : r.problems) kinds.push_back(p.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"sum overflow", "amount too large"}));
 }
 
 TEST_F(WholeBooks, PosterNamesEveryProblemOfARequest) {
@@ -129,11 +158,19 @@ TEST_F(WholeBooks, PosterNamesEveryProblemOfARequest) {
         false,
         {{"01-100-9999", "10.00", "", 3},
          {"01-100-6100", "ten", "", 4},
-         {"01-100-6100", "0", "", 5}},
+         {"01-100-6100", "0", "", 5},
+         {"01-100-6100", "10.005", "", 6},
+         {"01-100-6100", "1,000,000,000.00", "", 7},
+         {"01-100-6100", "10.500", std::string("a\0b", 3), 8},
+         {"01-100-6100", "10", "\xC3\x28", 9}},
         2},
        {"line 3: '01-100-9999' is not an account of the chart of accounts.",
         "line 4: 'ten' is not an amount.",
-        "line 5: You cannot post a zero amount in this register."}},
+        "line 5: You cannot post a zero amount in this register.",
+        "line 6: The amount '10.005' has more than two decimals.",
+        "line 7: The amount '1,000,000,000.00' is larger than 999,999,999.99.",
+        "line 8: Description may not contain control characters.",
+        "line 9: Description is not valid text (UTF-8 expected)."}},
       {{"cheque", "02/30/2026", "1234567890123456", "Nobody", "", "", "", false, {}, 7},
        {"line 7: 'cheque' is not a journal class.",
         "line 7: '02/30/2026' is not a date (use mm/dd/yyyy or YYYY-MM-DD).",

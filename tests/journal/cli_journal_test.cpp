@@ -6,13 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
-#include <random>
+#include <map>
 #include <set>
 #include <sstream>
-#include <thread>
 
+#include "core/format.h"
 #include "engine_fixture.h"
 #include "journal/books_check.h"
 #include "support/cli_runner.h"
@@ -83,6 +82,18 @@ TEST_F(JournalCli, MalformedPostsAreRefusedAndStoreNothing) {
        1,
        "The journal entry does not balance: debits 10.00, credits 9.99."},
       {{"--line", "01-100-6100:0"}, 1, "You cannot post a zero amount in this register."},
+      {{"--line", "01-100-6100:10.005", "--line", "01-100-5010:-10.005"},
+       1,
+       "The amount '10.005' has more than two decimals."},
+      {{"--line", "01-100-6100:1000000000", "--line", "01-100-5010:-1000000000"},
+       1,
+       "The amount '1000000000' is larger than 999,999,999.99."},
+      {{"--ref", "\x80\x80", "--line", "01-100-6100:10", "--line", "01-100-5010:-10"},
+       1,
+       "Reference is not valid text (UTF-8 expected)."},
+      {{"--memo", "ok\nfine", "--line", "01-100-6100:10:tab\there", "--line", "01-100-5010:-10"},
+       1,
+       "Description may not contain control characters."},
       {{"--control", "01-100-1010", "--line", "01-100-6100:10"},
        2,
        "--control needs --side debit|credit"},
@@ -178,6 +189,43 @@ TEST_F(JournalCli, CheckFailsOnBrokenBooksAndRebalancingMendsThem) {
             "orphaned fund-balancing transactions removed.\n");
 }
 
+TEST_F(JournalCli, PostingAClassNeedsTheRightOfTheScreenThatEntersIt) {
+  const std::string adminPw = Write("admin.pw", "Admin-Secret-90210\n");
+  const std::string clerkPw = Write("clerk.pw", "clerk-pw-4417-long\n");
+  ASSERT_EQ(cli_.Run({"user", "add", "pat", "--new-password-file", adminPw}).exitCode, 0);
+  ASSERT_EQ(cli_.Run({"--user", "pat", "--password-file", adminPw, "user", "add", "carol",
+                      "--rights", "NO", "--new-password-file", clerkPw})
+                .exitCode,
+            0);
+  struct Case {
+    std::string user, cls;
+    std::string message;  // empty: posted
+  } cases[] = {
+      {"carol", "jeINKINDPAYMENT", "Only a user with administrative rights can do this."},
+      {"carol", "jeWRITEOFF", "Only a user with administrative rights can do this."},
+      {"carol", "jePLEDGERECEIPT", "Only a user with administrative rights can do this."},
+      {"carol", "jeCASHGIFT",
+       "User carol does not have the right 'L' (Cash Receipts) that this command needs."},
+      {"carol", "jeAPCHECK",
+       "User carol does not have the right 'M' (Cash Disbursements) that this command needs."},
+      {"carol", "jeGENJRNL", ""},
+      {"pat", "jeWRITEOFF", ""},
+  };
+  for (const auto& c : cases) {
+    const CliResult r =
+        cli_.Run({"--user", c.user, "--password-file", c.user == "pat" ? adminPw : clerkPw, "post",
+                  "--class", c.cls, "--date", "2026-01-15", "--control", "01-100-1010", "--side",
+                  "credit", "--line", "01-100-6100:10"});
+    if (c.message.empty()) {
+      EXPECT_EQ(r.exitCode, 0) << c.cls << r.err;
+    } else {
+      EXPECT_EQ(r.exitCode, 1) << c.cls;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << c.cls << ": " << r.err;
+    }
+  }
+  EXPECT_EQ(Count("SELECT count(DISTINCT \"Key_Transaction\") FROM \"qxJournal_V1\""), 2);
+}
+
 TEST_F(JournalCli, ClassTranslator) {
   const CliResult r = cli_.Run({"journal", "class", "301000", "--format", "csv"});
   EXPECT_EQ(r.out,
@@ -212,27 +260,114 @@ std::string Slurp(const std::filesystem::path& p) {
 
 class Writers : public ::testing::Test, public BooksFixture {};
 
-TEST_F(Writers, KilledWriterNeverLeavesATransactionWithoutItsFundBalancing) {
+// Waits until the writer stopped itself inside a write scope, then kills it there.
+void KillWhenStopped(pid_t pid, const std::filesystem::path& out) {
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << Slurp(out);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+TEST_F(Writers, WriterKilledInsideASaveLosesOnlyThatSave) {
   ASSERT_EQ(Services().SubDirectory(), "TESTORG");
-  std::mt19937 rng(20260615);
-  for (int round = 0; round < 8; ++round) {
-    const pid_t pid = StartWriter(*this, 100000, round + 1, DataRoot() / "writer.out");
-    std::this_thread::sleep_for(
-        std::chrono::milliseconds(std::uniform_int_distribution<int>(150, 600)(rng)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << Slurp(DataRoot() / "writer.out");
+  std::map<int64_t, size_t> reported;  // transaction -> lines, as the writers printed them
+  const char* points[] = {"after-rows", "before-fund-balancing", "before-commit"};
+  for (int round = 0; round < 6; ++round) {
+    const auto out = DataRoot() / "writer.out";
+    const std::string after = std::to_string(5 + 7 * round);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      ::execl(JOURNAL_TEST_WRITER, JOURNAL_TEST_WRITER, "--data-root", DataRoot().c_str(),
+              "--config", ConfigDir().c_str(), "--company", "TESTORG", "--count", "100000",
+              "--seed", std::to_string(round + 1).c_str(), "--stop-at", points[round % 3],
+              "--stop-after", after.c_str(), nullptr);
+      ::_exit(127);
+    }
+    KillWhenStopped(pid, out);
+    std::istringstream in(Slurp(out));
+    bool stopped = false;
+    for (std::string line; std::getline(in, line);) {
+      if (line == "stopped") {
+        stopped = true;
+        continue;
+      }
+      std::istringstream fields(line);
+      int64_t h = 0;
+      size_t lines = 0;
+      ASSERT_TRUE(fields >> h >> lines) << line;
+      reported[h] = lines;
+    }
+    ASSERT_TRUE(stopped);
   }
-  // Reopen the books as the next program would.
+  // Reopen the books as the next program would: every reported save is there with all its
+  // lines, nothing else was committed, and the books check clean.
   auto services = NewServices();
   ASSERT_TRUE(services->OpenCompanyBySubdirectory("TESTORG"));
+  for (const auto& [h, lines] : reported)
+    EXPECT_EQ(
+        Books()
+            .ScalarValue("SELECT count(*) FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h",
+                         {{"h", Value(h)}})
+            .AsInteger(),
+        static_cast<int64_t>(lines))
+        << h;
+  EXPECT_EQ(Books()
+                .ScalarValue("SELECT count(DISTINCT \"Key_Transaction\") FROM \"qxJournal_V1\" "
+                             "WHERE \"Hkey_JournalClass\" IN (811000, 901000)")
+                .AsInteger(),
+            static_cast<int64_t>(reported.size()));
   const auto r = journal::CheckBooks(*services);
-  EXPECT_GT(r.transactions, 20);
   for (const auto& p : r.problems)
     ADD_FAILURE() << p.kind << " " << p.transaction << " " << p.detail;
   const CliResult check = CliRunner(DataRoot(), ConfigDir()).Run({"check"});
   EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+}
+
+TEST_F(Writers, ImportKilledMidwayStoresNothingAndASecondImportSkipsWhatTheFirstBroughtIn) {
+  std::string text = "txn,date,class,reference,name,memo,control,side,account,amount,description\n";
+  for (int i = 0; i < 1000; ++i)
+    text += Sprintf("%d,2026-02-%02d,CD,I%d,,,01-100-1010,credit,02-100-6100,%d.%02d,\n", i,
+                    1 + i % 28, i, 1 + i, i % 100);
+  const auto file = DataRoot() / "big.csv";
+  std::ofstream(file, std::ios::binary) << text;
+  const int64_t rowsBefore =
+      Books().ScalarValue("SELECT count(*) FROM \"qxJournal_V1\"").AsInteger();
+  const auto out = DataRoot() / "import.out";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    ::execl(JOURNAL_TEST_WRITER, JOURNAL_TEST_WRITER, "--data-root", DataRoot().c_str(), "--config",
+            ConfigDir().c_str(), "--company", "TESTORG", "--import", file.c_str(), "--stop-at",
+            "before-fund-balancing", "--stop-after", "600", nullptr);
+    ::_exit(127);
+  }
+  KillWhenStopped(pid, out);
+  EXPECT_EQ(Books().ScalarValue("SELECT count(*) FROM \"qxJournal_V1\"").AsInteger(), rowsBefore);
+  CliRunner cli(DataRoot(), ConfigDir());
+  EXPECT_EQ(cli.Run({"check"}).exitCode, 0);
+
+  // Whole, then not again: the second run skips all of it, --allow-duplicates takes it.
+  CliResult r = cli.Run({"import", "journal", file.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Imported 1000 transactions (2000 journal rows with fund balancing).\n");
+  const int64_t rows = Books().ScalarValue("SELECT count(*) FROM \"qxJournal_V1\"").AsInteger();
+  r = cli.Run({"import", "journal", file.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Imported 0 transactions (0 journal rows with fund balancing).\n"
+            "Skipped 1000 transactions already imported before (--allow-duplicates imports "
+            "them).\n");
+  EXPECT_EQ(Books().ScalarValue("SELECT count(*) FROM \"qxJournal_V1\"").AsInteger(), rows);
+  r = cli.Run({"import", "journal", file.string(), "--allow-duplicates"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Imported 1000 transactions (2000 journal rows with fund balancing).\n");
 }
 
 TEST_F(Writers, TwoWritersAtOnceLoseAndDuplicateNothing) {

@@ -5,6 +5,7 @@
 #include "core/format.h"
 #include "engine_fixture.h"
 #include "journal/books_check.h"
+#include "journal/rebalance.h"
 
 namespace mb::test {
 namespace {
@@ -220,7 +221,26 @@ TEST_F(EngineSave, TransactionAcceptedOutOfBalanceGetsNoFundBalancing) {
   Fill(kJan15, "OOB", Account("01-100-1010"), {{Account("02-100-6100"), "40.00", ""}}, "50.00");
   ASSERT_TRUE(engine_.SaveTransaction());
   EXPECT_TRUE(asked);
-  EXPECT_TRUE(FundBalancing(HeaderHandle()).empty());
+  const int64_t accepted = HeaderHandle();
+  EXPECT_TRUE(FundBalancing(accepted).empty());
+  // The books check lists it apart from damage, and rebalancing leaves it without fund
+  // balancing, as the engine did.
+  auto check = journal::CheckBooks(Services());
+  EXPECT_TRUE(check.Clean()) << check.problems.front().kind;
+  ASSERT_EQ(check.acceptedOutOfBalance.size(), 1u);
+  EXPECT_EQ(check.acceptedOutOfBalance[0].transaction, accepted);
+  const auto rebalanced = journal::RebalanceFunds(engine_, Services().Context().progress);
+  EXPECT_EQ(rebalanced.rebuilt, 0);
+  EXPECT_TRUE(FundBalancing(accepted).empty());
+  // Saved again in balance, it loses the mark and gets its fund balancing.
+  engine_.OnOutOfBalanceError = nullptr;
+  engine_.LoadTransaction(accepted);
+  SetHeader("Amount", Value(Money::FromUnits(40)));
+  ASSERT_TRUE(engine_.SaveTransaction());
+  EXPECT_EQ(FundBalancing(accepted).size(), 1u);
+  check = journal::CheckBooks(Services());
+  EXPECT_TRUE(check.Clean());
+  EXPECT_TRUE(check.acceptedOutOfBalance.empty());
   // A handler that only lowers the raise flag refuses the save quietly.
   engine_.OnOutOfBalanceError = [](journal::TOutOfBalanceMsg& msg) { msg.Raise = false; };
   Fill(kJan15, "OOB2", Account("01-100-1010"), {{Account("02-100-6100"), "40.00", ""}}, "50.00");
@@ -412,12 +432,31 @@ TEST_F(EngineSave, ChangedLinkedOrClearedTransactionIsRefusedWithNothingWritten)
   EXPECT_EQ(Rows(check)[0].Amount, Money::FromUnits(30));
 }
 
-TEST_F(EngineSave, SuperAdminSkipsTheTests) {
+TEST_F(EngineSave, SuperAdminSkipsTheTestsOnlyInDebugMode) {
   GetRegistry().WriteBool(reg::kAccountingKey, "DebugOptions", "SuperAdmin", true);
+  // Any user can write the setting; outside debug mode it changes nothing.
+  EXPECT_EQ(Save(Date::Ymd(2025, 6, 1), "OLD", Account("01-100-1010"),
+                 {{Account("01-100-6100"), "10.00", ""}}),
+            0);
+  EXPECT_EQ(JournalRows(), 0);
+  Services().SetDebugMode(true);
   const int64_t h = Save(Date::Ymd(2025, 6, 1), "OLD", Account("01-100-1010"),
                          {{Account("01-100-6100"), "10.00", ""}});
   EXPECT_GT(h, 0);
   EXPECT_TRUE(Prompts().Texts().empty());
+}
+
+TEST_F(EngineSave, LineAmountPastTheLargestIsRefused) {
+  Fill(kJan15, "BIG", Account("01-100-1010"),
+       {{Account("01-100-6100"), "999999999.99", ""}, {Account("01-100-6010"), "0.02", ""}});
+  EXPECT_TRUE(engine_.SaveTransaction());  // the total may pass it, a line may not
+  Fill(kJan15, "BIGGER", Account("01-100-1010"), {{Account("01-100-6100"), "1000000000", ""}});
+  const int64_t before = JournalRows();
+  EXPECT_FALSE(engine_.SaveTransaction());
+  EXPECT_EQ(Prompts().LastText(),
+            "The amount 1,000,000,000.00 is larger than the largest amount a line may hold "
+            "(999,999,999.99).");
+  EXPECT_EQ(JournalRows(), before);
 }
 
 TEST_F(EngineSave, QueuedDeletionRemovesTheRowAndTheFundBalancingFollows) {

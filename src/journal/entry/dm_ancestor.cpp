@@ -270,12 +270,15 @@ bool TdmAncestor::SaveTransaction() {
     return qxSrcJrnl.SaveTransaction();
   } catch (const AbortError&) {
     throw;
-  } catch (const std::exception& e) {
-    if (std::string_view(e.what()).find("not in balance") != std::string_view::npos) {
+  } catch (const TSrcJrnlException& e) {
+    if (e.ErrorNumber() == src_jrnl_error::kOutOfBalance) {
       ShowInfo(entry_text::kMustBalance);
       if (lines->Active()) lines->First();
       return false;
     }
+    throw Error(Sprintf("An exception %s was raised in %s", std::string(e.what()),
+                        "TdmAncestor.SaveTransaction"));
+  } catch (const std::exception& e) {
     throw Error(Sprintf("An exception %s was raised in %s", std::string(e.what()),
                         "TdmAncestor.SaveTransaction"));
   }
@@ -480,7 +483,7 @@ bool TdmAncestor::ValidateTransactionDate(store::Field& dateField) {
 }
 
 bool TdmAncestor::CheckOpenPeriod(Date d) {
-  if (d <= qxSrcJrnl.BooksClosedDate().AddMonths(24)) return true;
+  if (qxSrcJrnl.CheckDate(d) != TqxSrcJrnl::DateCheck::TooFarAhead) return true;
   ShowInfo(entry_text::kTooManyMonths);
   return false;
 }
@@ -488,24 +491,17 @@ bool TdmAncestor::CheckOpenPeriod(Date d) {
 // --- Checks on stored transactions ----------------------------------------------------------
 
 bool TdmAncestor::IsEntryInClosedPeriod(int64_t hEntry) {
-  return StoredDateInClosedPeriod(
-      "SELECT \"DateOfTransaction\" FROM \"qxJournal_V1\" WHERE \"Pkey_Journal\" = :h", hEntry);
+  return StoredDateInClosedPeriod(qxSrcJrnl.Store().EntryDate(hEntry));
 }
 
 bool TdmAncestor::IsTransactionInClosedPeriod(int64_t hTransaction) {
-  return StoredDateInClosedPeriod(
-      "SELECT \"DateOfTransaction\" FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h "
-      "ORDER BY \"Key_Transaction\", \"Pkey_Journal\"",
-      hTransaction);
+  return StoredDateInClosedPeriod(qxSrcJrnl.Store().TransactionDate(hTransaction));
 }
 
-bool TdmAncestor::StoredDateInClosedPeriod(const char* sql, int64_t handle) {
-  store::Query q(dbLocal(), sql);
-  q.SetParam("h", Value(handle));
-  q.SetFieldType("DateOfTransaction", store::FieldType::Date);
-  q.Open();
-  if (q.IsEmpty()) return false;
-  if (q.FieldByName("DateOfTransaction").AsDate() > qxSrcJrnl.BooksClosedDate()) return false;
+bool TdmAncestor::StoredDateInClosedPeriod(std::optional<Date> stored) {
+  // The engine's date window decides; a row that is gone is in no period.
+  if (!stored || qxSrcJrnl.CheckDate(*stored) != TqxSrcJrnl::DateCheck::OnOrBeforeBooksClosed)
+    return false;
   ShowInfo(entry_text::kClosedPeriod);
   return true;
 }

@@ -58,6 +58,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -243,7 +244,7 @@ class TdmAncestor {
   bool DuplicateCheck(const std::string& sql, const store::Params& params);
   // Whether the first row the query (one handle as :h) finds is dated on or before the books
   // closed date; says so to the user when it is.
-  bool StoredDateInClosedPeriod(const char* sql, int64_t handle);
+  bool StoredDateInClosedPeriod(std::optional<Date> stored);
 
   company::CompanyServices& services_;
   TAccountNameDisplayManager accountNames_;

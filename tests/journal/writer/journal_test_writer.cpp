@@ -3,11 +3,23 @@
 // writing reversing entries, until it has posted --count transactions or is killed.
 //
 //   journal_test_writer --data-root D --config C --company SUB --count N --seed S
+//                       [--import FILE] [--stop-at after-rows|before-fund-balancing|
+//                        before-commit --stop-after K]
 //
-// Prints each new transaction's handle on stdout. Exits 0 when every save went through
-// without a message, 3 when any message was shown (printed on stderr), 1 on an error.
+// Prints each saved transaction's handle and number of lines on stdout ("H N") once its
+// save has committed. With --stop-at the writer stops itself (SIGSTOP) the K-th time a save
+// reaches that point inside its write scope, after printing "stopped", for the test to kill
+// it there. With --import it imports the journal file instead and prints the import's
+// summary. Exits 0 when every save went through without a message, 3 when any message was
+// shown (printed on stderr), 1 on an error.
+#include <signal.h>
+
 #include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +28,7 @@
 #include "core/format.h"
 #include "core/scripted_prompts.h"
 #include "core/settings.h"
+#include "journal/journal_import.h"
 #include "journal/posting.h"
 #include "store/statement.h"
 
@@ -27,6 +40,23 @@ std::string Arg(int argc, char** argv, const std::string& name, const std::strin
   for (int i = 1; i + 1 < argc; ++i)
     if (argv[i] == name) return argv[i + 1];
   return def;
+}
+
+// The hook that stops this process at the stop-after-th arrival at the chosen point.
+std::function<void(journal::WritePoint)> StopHook(int argc, char** argv) {
+  const std::string at = Arg(argc, argv, "--stop-at");
+  if (at.empty()) return {};
+  journal::WritePoint point = journal::WritePoint::BeforeCommit;
+  if (at == "after-rows") point = journal::WritePoint::AfterRows;
+  if (at == "before-fund-balancing") point = journal::WritePoint::BeforeFundBalancing;
+  const int after = std::stoi(Arg(argc, argv, "--stop-after", "1"));
+  auto reached = std::make_shared<int>(0);
+  return [point, after, reached](journal::WritePoint p) {
+    if (p != point || ++*reached != after) return;
+    std::printf("stopped\n");
+    std::fflush(stdout);
+    ::raise(SIGSTOP);
+  };
 }
 
 }  // namespace
@@ -49,6 +79,17 @@ int main(int argc, char** argv) {
     if (!services.OpenCompanyBySubdirectory(company)) {
       std::fprintf(stderr, "cannot open %s\n", company.c_str());
       return 1;
+    }
+    if (const std::string file = Arg(argc, argv, "--import"); !file.empty()) {
+      std::ifstream in(file, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      journal::ImportOptions options;
+      options.writePointHook = StopHook(argc, argv);
+      const auto r = journal::ImportJournal(services, text.str(), progress, options);
+      for (const auto& p : r.problems) std::fprintf(stderr, "%s\n", p.Text().c_str());
+      std::printf("imported %zu\n", r.transactions);
+      return r.problems.empty() ? 0 : 1;
     }
     std::vector<std::string> banks, expenses, liabilities;
     {
@@ -77,6 +118,7 @@ int main(int argc, char** argv) {
 
     journal::JournalPoster poster(services);
     auto& engine = poster.Engine();
+    engine.SetWritePointHook(StopHook(argc, argv));
     for (int i = 0; i < count; ++i) {
       journal::PostRequest r;
       r.date =
@@ -110,6 +152,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "refused: %s\n", prompts.LastText().c_str());
         return 1;
       }
+      // Saved: a re-save stopped later leaves it as it is.
+      std::printf("%lld %zu\n", static_cast<long long>(h), p.lines.size());
+      std::fflush(stdout);
       if (!entry && i % 7 == 3) {
         // Change the stored check: its rows are rewritten and its fund balancing replaced.
         engine.LoadTransaction(h);
@@ -130,8 +175,6 @@ int main(int argc, char** argv) {
           return 1;
         }
       }
-      std::printf("%lld\n", static_cast<long long>(h));
-      std::fflush(stdout);
     }
     if (!prompts.Entries().empty()) {
       for (const auto& e : prompts.Entries()) std::fprintf(stderr, "%s\n", e.text.c_str());
