@@ -22,8 +22,9 @@ TEST_F(BooksClosingWindow, RefusedWithAChildOpenThenClosesTheMonth) {
   w.Invoke("BooksClosing1");
   EXPECT_TRUE(Prompts().Saw(ui::kCloseFormsFirst));
 
-  ASSERT_TRUE(w.CloseAllChildWindows());
+  w.Workspace()->closeAllSubWindows();
   QApplication::processEvents();
+  ASSERT_TRUE(w.Workspace()->subWindowList().isEmpty());
   bool shown = false;
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<ui::TfrmBooksClosing*>(QApplication::activeModalWidget());
