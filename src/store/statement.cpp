@@ -8,6 +8,18 @@
 
 namespace mb::store {
 
+namespace {
+
+// Dates and date-times are stored as ISO text; an empty one as NULL.
+template <typename D>
+int BindIsoOrNull(sqlite3_stmt* stmt, int position, const D& d) {
+  if (d.IsEmpty()) return sqlite3_bind_null(stmt, position);
+  const std::string s = d.ToIso();
+  return sqlite3_bind_text(stmt, position, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
 std::string QuoteIdent(std::string_view name) {
   std::string out = "\"";
   for (char c : name) {
@@ -69,28 +81,12 @@ void Statement::Bind(int position, const Value& v) {
     case ValueKind::Boolean:
       rc = sqlite3_bind_int64(stmt_, position, *v.Get<bool>() ? 1 : 0);
       break;
-    case ValueKind::Date: {
-      const Date d = *v.Get<Date>();
-      if (d.IsEmpty()) {
-        rc = sqlite3_bind_null(stmt_, position);
-      } else {
-        const std::string s = d.ToIso();
-        rc = sqlite3_bind_text(stmt_, position, s.c_str(), static_cast<int>(s.size()),
-                               SQLITE_TRANSIENT);
-      }
+    case ValueKind::Date:
+      rc = BindIsoOrNull(stmt_, position, *v.Get<Date>());
       break;
-    }
-    case ValueKind::DateTime: {
-      const DateTime d = *v.Get<DateTime>();
-      if (d.IsEmpty()) {
-        rc = sqlite3_bind_null(stmt_, position);
-      } else {
-        const std::string s = d.ToIso();
-        rc = sqlite3_bind_text(stmt_, position, s.c_str(), static_cast<int>(s.size()),
-                               SQLITE_TRANSIENT);
-      }
+    case ValueKind::DateTime:
+      rc = BindIsoOrNull(stmt_, position, *v.Get<DateTime>());
       break;
-    }
     case ValueKind::Text: {
       const std::string& s = *v.Get<std::string>();
       rc = sqlite3_bind_text(stmt_, position, s.c_str(), static_cast<int>(s.size()),

@@ -4,6 +4,7 @@
 
 #include "core/format.h"
 #include "core/text.h"
+#include "store/borrowed_statement.h"
 #include "store/statement.h"
 
 namespace mb::store {
@@ -305,32 +306,17 @@ std::vector<Table::RowData> Table::Fetch(const std::string& where, const std::ve
                                          bool forward, int limit) {
   const std::string sql = "SELECT " + SelectList() + " FROM " + QuotedName() + where +
                           OrderBy(forward) + " LIMIT " + std::to_string(limit);
-  Database& db = Db();
-  Statement* cached = db.CachedStatement(sql);
-  std::unique_ptr<Statement> own;
-  Statement* s = cached;
-  if (!s) {
-    own = std::make_unique<Statement>(db, sql);
-    s = own.get();
-  }
+  BorrowedStatement s(Db(), sql);
+  for (size_t i = 0; i < params.size(); ++i) s->Bind(static_cast<int>(i + 1), params[i]);
   std::vector<RowData> rows;
-  try {
-    for (size_t i = 0; i < params.size(); ++i) s->Bind(static_cast<int>(i + 1), params[i]);
-    while (s->Step()) {
-      RowData r;
-      r.rowid = s->ColumnInt(0);
-      r.values.reserve(def_.fields.size());
-      for (size_t i = 0; i < def_.fields.size(); ++i)
-        r.values.push_back(s->Column(static_cast<int>(i + 1), def_.fields[i].type));
-      rows.push_back(std::move(r));
-    }
-  } catch (...) {
-    s->Reset();
-    if (cached) db.ReleaseCachedStatement(cached);
-    throw;
+  while (s->Step()) {
+    RowData r;
+    r.rowid = s->ColumnInt(0);
+    r.values.reserve(def_.fields.size());
+    for (size_t i = 0; i < def_.fields.size(); ++i)
+      r.values.push_back(s->Column(static_cast<int>(i + 1), def_.fields[i].type));
+    rows.push_back(std::move(r));
   }
-  s->Reset();
-  if (cached) db.ReleaseCachedStatement(cached);
   return rows;
 }
 
@@ -528,27 +514,8 @@ void Table::CheckWidths() const {
 }
 
 int64_t Table::RunCached(const std::string& sql, const std::vector<Value>& params) {
-  Database& db = Db();
-  Statement* cached = db.CachedStatement(sql);
-  std::unique_ptr<Statement> own;
-  Statement* s = cached;
-  if (!s) {
-    own = std::make_unique<Statement>(db, sql);
-    s = own.get();
-  }
-  struct Release {
-    Database& db;
-    Statement* s;
-    ~Release() {
-      if (s) db.ReleaseCachedStatement(s);
-    }
-  } release{db, cached};
-  try {
-    for (size_t i = 0; i < params.size(); ++i) s->Bind(static_cast<int>(i + 1), params[i]);
-  } catch (...) {
-    s->Reset();
-    throw;
-  }
+  BorrowedStatement s(Db(), sql);
+  for (size_t i = 0; i < params.size(); ++i) s->Bind(static_cast<int>(i + 1), params[i]);
   return s->Run();
 }
 
