@@ -78,7 +78,10 @@ class AccountModel : public ::testing::Test, public EngineFixture {
         "\"FKey_AccountNumber_Debit\", \"FKey_AccountNumber_Credit\", \"DateOfTransaction\") "
         "VALUES ((SELECT IFNULL(MAX(\"Pkey_Journal\"), 0) + 1 FROM \"qxJournal_V1\"), 1, :a, :d, "
         ":c, :t)",
-        {{"a", Value(M(amount.c_str()))}, {"d", Value(debit)}, {"c", Value(credit)}, {"t", Value(d)}});
+        {{"a", Value(M(amount.c_str()))},
+         {"d", Value(debit)},
+         {"c", Value(credit)},
+         {"t", Value(d)}});
   }
 
   TNewAccumulatorController registry_;
@@ -336,7 +339,9 @@ TEST_F(AccountModel, BudgetMonthsFollowTheFiscalYear) {
   Books().Execute(
       "INSERT INTO \"qxBudgets_V1\" (\"hAccountNumber\", \"Year\", \"DBCRAdjust\", \"Jan\", "
       "\"Jun\", \"Dec\") VALUES (:h, 2005, -1, :jan, :jun, :dec)",
-      {{"h", Value(account)}, {"jan", Value(M("10"))}, {"jun", Value(M("60"))},
+      {{"h", Value(account)},
+       {"jan", Value(M("10"))},
+       {"jun", Value(M("60"))},
        {"dec", Value(M("120"))}});
   auto p = Params(3, Date::Ymd(2005, 6, 30), Date::Ymd(2004, 7, 1));
   p->company = {7, Date::Ymd(2004, 6, 30)};
@@ -446,7 +451,7 @@ TEST_F(AccountModel, SumsAndListings) {
   EXPECT_EQ(list.SumOfBalances("Actual", f1, -1, 1), M("130"));  // 100 revenue + 30 expense
   EXPECT_EQ(list.SumOfBalances("Actual", f1, -1, 2), M("100"));
   EXPECT_EQ(list.SumOfBalances("Actual", f1, admin, 3), M("25"));
-  EXPECT_EQ(list.SumOfBalances("Actual", -1, -1, 4), Money());  // matches nothing
+  EXPECT_EQ(list.SumOfBalances("Actual", -1, -1, 4), Money());              // matches nothing
   EXPECT_EQ(list.SumOfBalances("Actual", f1, -1, 3, "salaries"), Money());  // no designator set
   // Fund and object code: checking of fund 01 in every department.
   const int64_t checking = Segment(accounts::kObjectCodeLevel, 1010);
@@ -467,11 +472,10 @@ TEST_F(AccountModel, SumsAndListings) {
   // One entry per object code; the funds' system accounts share theirs.
   std::vector<std::string> codes;
   for (const auto& e : list.ListByObjectCode()) codes.push_back(e.text);
-  EXPECT_EQ(codes, (std::vector<std::string>{"1000 Undeposited Funds", "1010 Checking",
-                                             "1200 Accounts Receivable", "2010 Accounts Payable",
-                                             "2499 Due To/Due From", "3000 Net Asset Closing",
-                                             "5010 Contributions", "6010 Salaries",
-                                             "6100 Supplies"}));
+  EXPECT_EQ(codes, (std::vector<std::string>{
+                       "1000 Undeposited Funds", "1010 Checking", "1200 Accounts Receivable",
+                       "2010 Accounts Payable", "2499 Due To/Due From", "3000 Net Asset Closing",
+                       "5010 Contributions", "6010 Salaries", "6100 Supplies"}));
   const auto groups = list.ListByCostCenterGroup();
   ASSERT_EQ(groups.size(), 3u);  // 000 of the system accounts, 100, 200
   EXPECT_EQ(groups[1].text, "100 Administration");
@@ -497,7 +501,11 @@ TEST(AccountModelParams, EveryReportTypeWithItsTablesAndCaptions) {
       {8, "TBudgetParams", "", {7, 8}, true, false},
       {9, "TTrialBalanceParams", "Trial Balance", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, false, false},
       {10, "TSOCNetAssetsParams", "Statement of Changes in Net Assets", {6}, false, true},
-      {11, "TSolvaneSOCNetAssetsParams", "Statement of Changes in Net Assets", {6, 7, 8}, false,
+      {11,
+       "TSolvaneSOCNetAssetsParams",
+       "Statement of Changes in Net Assets",
+       {6, 7, 8},
+       false,
        false},
   };
   for (const auto& c : cases) {
@@ -630,7 +638,8 @@ TEST_F(AccountModel, ErrorTexts) {
             }),
             "Unknown AccountType for ObjectCode 42 for Handle 910000123 in "
             "TMirabookAccountFactory.CreateAccount");
-  EXPECT_EQ(text([&] { rules.Rule("Budget"); }), "Unknown KeyValue Budget in TAccumRuleList.getRule");
+  EXPECT_EQ(text([&] { rules.Rule("Budget"); }),
+            "Unknown KeyValue Budget in TAccumRuleList.getRule");
   EXPECT_EQ(text([&] { registry.SetCurrentAccumulator("Budget"); }),
             "Unknown AccumulatorKey in TNewAccumulatorController.SetCurrentAccumulator");
   EXPECT_EQ(text([&] { registry.GetAccumulatorKey("1"); }),
@@ -640,7 +649,8 @@ TEST_F(AccountModel, ErrorTexts) {
   EXPECT_EQ(text([&] { registry.EnableAccumulator("Budget"); }),
             "Unknown AccumulatorKey in TNewAccumulatorController.EnableAccumulator");
   EXPECT_EQ(text([&] { set.GetAccumulator(-1); }), "Invalid index for Get Accumulator");
-  EXPECT_EQ(text([&] { set.ValueByName(registry, "Budget"); }), "Invalid index for Get Accumulator");
+  EXPECT_EQ(text([&] { set.ValueByName(registry, "Budget"); }),
+            "Invalid index for Get Accumulator");
   EXPECT_EQ(text([&] { TAbstractFinancialParams::MakeNew(12); }), "Unknown report type");
   EXPECT_EQ(text([&] { TAbstractFinancialParams::MakeNew(-1); }), "Unknown report type");
   EXPECT_EQ(text([&] { account->GetHandleOfCOA_Type(6); }),
@@ -692,14 +702,16 @@ TEST_F(AccountModel, SystemAccountsAreCreatedOnDemandAndMustMatchTheirHandles) {
 TEST_F(AccountModel, JournalPassesAreOrderedIndexReads) {
   for (bool debit : {true, false})
     for (bool dates : {false, true}) {
-      store::Query plan(Books(), "EXPLAIN QUERY PLAN " + JournalRowSource::PassSql(debit, dates, dates));
+      store::Query plan(Books(),
+                        "EXPLAIN QUERY PLAN " + JournalRowSource::PassSql(debit, dates, dates));
       plan.SetParam("printed", Value(sa::kToBePrinted));
       if (dates) {
         plan.SetParam("from", Value(Date::Ymd(2026, 1, 1)));
         plan.SetParam("to", Value(Date::Ymd(2026, 12, 31)));
       }
       std::string detail;
-      for (plan.Open(); !plan.Eof(); plan.Next()) detail += plan.FieldByName("detail").AsString() + ";";
+      for (plan.Open(); !plan.Eof(); plan.Next())
+        detail += plan.FieldByName("detail").AsString() + ";";
       SCOPED_TRACE(detail);
       EXPECT_NE(detail.find("USING"), std::string::npos);
       EXPECT_EQ(detail.find("TEMP B-TREE"), std::string::npos);

@@ -35,9 +35,10 @@ bool Contains(const std::vector<int64_t>& list, int64_t handle) {
 }
 
 void SortEntries(std::vector<ListingEntry>& entries) {
-  std::stable_sort(entries.begin(), entries.end(), [](const ListingEntry& a, const ListingEntry& b) {
-    return ToUpper(a.text) < ToUpper(b.text);
-  });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const ListingEntry& a, const ListingEntry& b) {
+                     return ToUpper(a.text) < ToUpper(b.text);
+                   });
 }
 
 int64_t BaseOf(int kind) {
@@ -196,9 +197,9 @@ AccountSegments TMirabookAccountList::SegmentsOf(const SegmentKey& key, int64_t 
   };
   AccountSegments s;
   s.fund = segment(accounts::kFundLevel);
-  s.group = &segments_.Group(segment(accounts::kCostCenter1Level),
-                             segment(accounts::kCostCenter2Level),
-                             segment(accounts::kCostCenter3Level));
+  s.group =
+      &segments_.Group(segment(accounts::kCostCenter1Level), segment(accounts::kCostCenter2Level),
+                       segment(accounts::kCostCenter3Level));
   s.objectCode = segments_.Find(accounts::kObjectCodeLevel, key[4]);
   if (!s.objectCode) s.objectCode = SystemObjectCode(accountHandle, key[4]);
   s.subAccount = segment(accounts::kSubAccountLevel);
@@ -258,8 +259,8 @@ TAbstractMirabookAccount* TMirabookAccountList::FindOrCreateAccount(int64_t hand
   // The fund's first cost centres: those of its stored system accounts, else of its first
   // account, else none.
   const auto& levels = defs_.SegmentDefs();
-  SegmentKey key{fund, levels[1].used ? 0 : -1, levels[2].used ? 0 : -1,
-                 levels[3].used ? 0 : -1, handle, levels[5].used ? 0 : -1};
+  SegmentKey key{fund,   levels[1].used ? 0 : -1, levels[2].used ? 0 : -1, levels[3].used ? 0 : -1,
+                 handle, levels[5].used ? 0 : -1};
   const SegmentKey* model = nullptr;
   if (auto it = keyOf_.find(sa::HandleFor(fund, sa::kNetAssetClosing)); it != keyOf_.end())
     model = &it->second;
@@ -316,9 +317,8 @@ void TMirabookAccountList::Run(MessageSource& source, const TAbstractFinancialPa
 
 // --- sums -----------------------------------------------------------------------------------
 
-Money TMirabookAccountList::SumOfBalances(std::string_view accumulator, int64_t fund,
-                                          int64_t group, int typeFilter,
-                                          std::string_view designator) {
+Money TMirabookAccountList::SumOfBalances(std::string_view accumulator, int64_t fund, int64_t group,
+                                          int typeFilter, std::string_view designator) {
   registry_.SetCurrentAccumulator(accumulator);
   Money sum;
   for (const auto& a : accounts_) {

@@ -79,8 +79,8 @@ bool PassesTypeFilter(const TAbstractMirabookAccount& a, int typeFilter);
 class TMirabookAccountList final : public IAccountListSystemAccounts {
  public:
   TMirabookAccountList(store::Database& books, const accounts::StaticAccountDefinitions& defs,
-                       std::filesystem::path companyDirectory,
-                       TNewAccumulatorController& registry, Progress& progress);
+                       std::filesystem::path companyDirectory, TNewAccumulatorController& registry,
+                       Progress& progress);
   // The open company's books.
   TMirabookAccountList(company::CompanyServices& services, TNewAccumulatorController& registry);
   ~TMirabookAccountList() override;
@@ -96,9 +96,8 @@ class TMirabookAccountList final : public IAccountListSystemAccounts {
   // match" when the chart holds another account with the system account's segments.
   TAbstractMirabookAccount* FindOrCreateAccount(int64_t handle) override;
   // The account of these segment handles, created with the next free handle when missing.
-  TAbstractMirabookAccount& FindOrCreateAccount(int64_t fund, int64_t cc1, int64_t cc2,
-                                                int64_t cc3, int64_t objectCode,
-                                                int64_t subAccount);
+  TAbstractMirabookAccount& FindOrCreateAccount(int64_t fund, int64_t cc1, int64_t cc2, int64_t cc3,
+                                                int64_t objectCode, int64_t subAccount);
 
   // Hands a message to the account of a handle; messages for missing handles are dropped.
   void Post(int64_t handle, TAccumulatorMessage& msg);
@@ -131,7 +130,8 @@ class TMirabookAccountList final : public IAccountListSystemAccounts {
   std::vector<ListingEntry> ListWithBalances(bool keepObjectCodesWithSubAccounts) const;
 
   // Whether an account passes every filter of the run.
-  bool PassesFilters(const TAbstractFinancialParams& params, const TAbstractMirabookAccount& a) const;
+  bool PassesFilters(const TAbstractFinancialParams& params,
+                     const TAbstractMirabookAccount& a) const;
   // The lines of a run in key order.
   std::vector<TObjectCodeOutput> BuildLines(const TAbstractFinancialParams& params,
                                             LineKey key = LineKey::ObjectCode) const;
@@ -142,9 +142,9 @@ class TMirabookAccountList final : public IAccountListSystemAccounts {
   void MovePercentage(TAbstractMirabookAccount& source, TAbstractMirabookAccount& target,
                       Money percent, bool enabledOnly,
                       const std::function<void(const MoveRecord&)>& report = {});
-  using DistributeReport = std::function<void(const TAbstractMirabookAccount& source,
-                                              const TAbstractMirabookAccount& target,
-                                              const MoveRecord&)>;
+  using DistributeReport =
+      std::function<void(const TAbstractMirabookAccount& source,
+                         const TAbstractMirabookAccount& target, const MoveRecord&)>;
   // Applies MovePercentage to every account of fund and group (-1 any) passing the type
   // filter whose object code is not excluded from allocations; the target is the account of
   // the target fund and cost centres with the same object code and sub account (created
@@ -155,7 +155,9 @@ class TMirabookAccountList final : public IAccountListSystemAccounts {
 
   const TNewAccumulatorController& Registry() const override { return registry_; }
   TNewAccumulatorController& Registry() { return registry_; }
-  const std::vector<std::unique_ptr<TAbstractMirabookAccount>>& Accounts() const { return accounts_; }
+  const std::vector<std::unique_ptr<TAbstractMirabookAccount>>& Accounts() const {
+    return accounts_;
+  }
   SegmentList& Segments() { return segments_; }
   const SegmentList& Segments() const { return segments_; }
   int64_t NextFreeHandle() const { return maxHandle_ + 1; }

@@ -54,7 +54,8 @@ TNewAccumulatorController::Line* TNewAccumulatorController::Find(std::string_vie
   return nullptr;
 }
 
-const TNewAccumulatorController::Line* TNewAccumulatorController::Find(std::string_view name) const {
+const TNewAccumulatorController::Line* TNewAccumulatorController::Find(
+    std::string_view name) const {
   return const_cast<TNewAccumulatorController*>(this)->Find(name);
 }
 
@@ -183,7 +184,8 @@ bool TNewAccumulators::AnyNonZero() const {
 void TNewAccumulators::CopyAdd(const TNewAccumulatorController& registry,
                                const TNewAccumulators& other) {
   for (const auto& a : other.items_) {
-    if (a.line >= static_cast<int>(registry.Lines().size()) || !registry.IsEnabled(a.line)) continue;
+    if (a.line >= static_cast<int>(registry.Lines().size()) || !registry.IsEnabled(a.line))
+      continue;
     AddToLine(a.line, a.Value());
   }
 }

@@ -20,12 +20,16 @@ constexpr int kProgressBlock = 1024;
 
 std::string JournalRowSource::PassSql(bool debit, bool withFrom, bool withTo) {
   const std::string side = debit ? "\"FKey_AccountNumber_Debit\"" : "\"FKey_AccountNumber_Credit\"";
-  const std::string other = debit ? "\"FKey_AccountNumber_Credit\"" : "\"FKey_AccountNumber_Debit\"";
+  const std::string other =
+      debit ? "\"FKey_AccountNumber_Credit\"" : "\"FKey_AccountNumber_Debit\"";
   std::string sql = "SELECT " + side + ", \"Amount\", \"DateOfTransaction\" FROM \"qxJournal_V1\"" +
                     " WHERE " + side + " > 0 AND " + side + " <> :printed AND " + other +
                     " IS NOT :printed AND \"Amount\" <> 0";
-  if (withFrom) sql += " AND \"DateOfTransaction\" >= :from";
-  if (withTo) sql += " AND \"DateOfTransaction\" <= :to";
+  // The unary plus keeps the date out of index choice: a date range would otherwise lead the
+  // planner to the date index and a sort of every row in range, where the pass wants the
+  // rows in account order straight from the account index.
+  if (withFrom) sql += " AND +\"DateOfTransaction\" >= :from";
+  if (withTo) sql += " AND +\"DateOfTransaction\" <= :to";
   return sql + " ORDER BY " + side;
 }
 

@@ -114,7 +114,8 @@ const TMirabookSegment& TAbstractMirabookAccount::SegmentOfLevel(int level) cons
     case 6:
       return SubAccount();
     default:
-      throw Error(Sprintf("[TMirabookSegment.MakeNew] Invalid level: %d must be in range 1..6", level));
+      throw Error(
+          Sprintf("[TMirabookSegment.MakeNew] Invalid level: %d must be in range 1..6", level));
   }
 }
 
@@ -179,8 +180,8 @@ void TAbstractIncomeStatementAccount::Accept(TAccumulatorMessage& msg) {
     return;
   }
   const Date runYear = p.company.FiscalYearStartOf(p.endDate);
-  const Date msgYear = p.company.FiscalYearStartOf(
-      msg.date.IsEmpty() ? p.company.booksClosed.AddDays(1) : msg.date);
+  const Date msgYear =
+      p.company.FiscalYearStartOf(msg.date.IsEmpty() ? p.company.booksClosed.AddDays(1) : msg.date);
   if (msgYear == runYear) {
     if (!RunTakes(msg)) return;
     Take(msg);
@@ -234,11 +235,11 @@ std::unique_ptr<TAbstractMirabookAccount> TMirabookAccountFactory::CreateAccount
     case 9:
       return std::make_unique<TqxDueToDueFromAccount>(std::move(d), list);
     default:
-      throw Error(Sprintf(
-          "Unknown AccountType for ObjectCode %d for Handle %d in TMirabookAccountFactory.CreateAccount",
-          objectCodeHandle, d.handle));
+      throw Error(
+          Sprintf("Unknown AccountType for ObjectCode %d for Handle %d in "
+                  "TMirabookAccountFactory.CreateAccount",
+                  objectCodeHandle, d.handle));
   }
 }
 
 }  // namespace mb::reports::model
-

@@ -244,9 +244,10 @@ class TMirabookAccountFactory {
   // The account of the object code's account type; throws "Unknown AccountType for
   // ObjectCode %d for Handle %d in TMirabookAccountFactory.CreateAccount" for a type
   // outside 0-9.
-  static std::unique_ptr<TAbstractMirabookAccount> CreateAccount(
-      int accountType, int64_t objectCodeHandle, TAbstractMirabookAccount::Data d,
-      IAccountListSystemAccounts& list);
+  static std::unique_ptr<TAbstractMirabookAccount> CreateAccount(int accountType,
+                                                                 int64_t objectCodeHandle,
+                                                                 TAbstractMirabookAccount::Data d,
+                                                                 IAccountListSystemAccounts& list);
 };
 
 }  // namespace mb::reports::model

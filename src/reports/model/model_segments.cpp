@@ -49,7 +49,8 @@ TMirabookSegment::TMirabookSegment(SegmentData data, std::string className, std:
 std::unique_ptr<TMirabookSegment> TMirabookSegment::MakeNew(SegmentData data, int objectCodeType) {
   const int level = data.level;
   if (level < 1 || level > 6)
-    throw Error(Sprintf("[TMirabookSegment.MakeNew] Invalid level: %d must be in range 1..6", level));
+    throw Error(
+        Sprintf("[TMirabookSegment.MakeNew] Invalid level: %d must be in range 1..6", level));
   if (level == 5) return MakeNewObjectCodeType(std::move(data), objectCodeType);
   return std::make_unique<LevelSegment>(std::move(data), kLevelClasses[level - 1], "", -1);
 }
@@ -151,8 +152,7 @@ const TMirabookSegment& SegmentList::Placeholder(int level, int64_t handle, int 
   return ref;
 }
 
-const TqxCostCenterGroup& SegmentList::Group(const TMirabookSegment* c1,
-                                             const TMirabookSegment* c2,
+const TqxCostCenterGroup& SegmentList::Group(const TMirabookSegment* c1, const TMirabookSegment* c2,
                                              const TMirabookSegment* c3) {
   const std::array<int64_t, 3> key{c1->OwnHandle(), c2->OwnHandle(), c3->OwnHandle()};
   auto it = groupByKey_.find(key);

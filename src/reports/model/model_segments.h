@@ -29,9 +29,9 @@ struct SegmentData {
   bool suppressDetail = false;
   bool excludeFromAllocations = false;
   bool fasb117 = false;
-  int64_t designator = 0;       // Allocate Salaries
-  std::string designatorText;   // its name in the company's designator list
-  int64_t receivableType = 0;   // from qxReceivableType, 0 when none
+  int64_t designator = 0;      // Allocate Salaries
+  std::string designatorText;  // its name in the company's designator list
+  int64_t receivableType = 0;  // from qxReceivableType, 0 when none
 };
 
 // TMirabookSegment and its classes by level: 1 TqxFund, 2 TqxCenter1, 3 TqxCenter2,
