@@ -604,6 +604,17 @@ TEST(AccountModelAccumulators, RegistryRulesAndSets) {
   a.Reset();
   EXPECT_FALSE(a.AnyNonZero());
 
+  // Adding after an allocation adds to what the account still holds: the amount moved out
+  // is not taken off a second time.
+  TNewAccumulators source, target;
+  source.Add(registry, "Year", M("1000"));
+  TNewAccumulators::MovePercentage(registry, source, target, M("25"), false, {});
+  source.Add(registry, "Year", Money());
+  EXPECT_EQ(source.ValueByName(registry, "Year"), M("750"));
+  source.Add(registry, "Year", M("10"));
+  EXPECT_EQ(source.ValueByName(registry, "Year"), M("760"));
+  EXPECT_EQ(target.ValueByName(registry, "Year"), M("250"));
+
   // A third of a cent-odd amount is rounded to the nearest ten-thousandth, ties to even.
   EXPECT_EQ(PercentOf(M("100"), M("33.3333")), M("33.3333"));
   EXPECT_EQ(PercentOf(M("0.0001"), M("50")), Money());

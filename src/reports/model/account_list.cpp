@@ -185,8 +185,8 @@ const TMirabookSegment* TMirabookAccountList::SystemObjectCode(int64_t accountHa
   d.width = defs_.SegmentDefs()[accounts::kObjectCodeLevel - 1].size;
   d.name = sa::TypeName(kind);
   d.shortName = d.name.substr(0, 15);
-  return &segments_.Add(
-      TMirabookSegment::MakeNewObjectCodeType(std::move(d), defs_.ClassOf(d.number)));
+  const int type = defs_.ClassOf(d.number);
+  return &segments_.Add(TMirabookSegment::MakeNewObjectCodeType(std::move(d), type));
 }
 
 AccountSegments TMirabookAccountList::SegmentsOf(const SegmentKey& key, int64_t accountHandle) {
@@ -214,7 +214,7 @@ TAbstractMirabookAccount& TMirabookAccountList::AddAccount(int64_t handle, const
   d.active = active;
   d.beginningBalance = beginningBalance;
   const int type = d.segments.objectCode ? d.segments.objectCode->ObjectCodeType() : -1;
-  auto account = TMirabookAccountFactory::CreateAccount(type, key[4], std::move(d), *this);
+  auto account = TMirabookAccountFactory::CreateAccount(type, key[4], d, *this);
   TAbstractMirabookAccount& ref = *account;
   accounts_.push_back(std::move(account));
   bySegments_.emplace(key, &ref);
@@ -486,7 +486,7 @@ void TMirabookAccountList::MovePercentage(TAbstractMirabookAccount& source,
 
 int TMirabookAccountList::Distribute(int64_t fund, int64_t group, int typeFilter,
                                      int64_t targetFund, std::array<int64_t, 3> targetCostCenters,
-                                     Money percent, bool enabledOnly, std::any callerData,
+                                     Money percent, bool enabledOnly, const std::any& callerData,
                                      const DistributeReport& report) {
   std::vector<TAbstractMirabookAccount*> sources;
   for (const auto& a : accounts_)

@@ -151,7 +151,7 @@ class TMirabookAccountList final : public IAccountListSystemAccounts {
   // when missing), which remembers the source and callerData. Returns the accounts moved.
   int Distribute(int64_t fund, int64_t group, int typeFilter, int64_t targetFund,
                  std::array<int64_t, 3> targetCostCenters, Money percent, bool enabledOnly,
-                 std::any callerData = {}, const DistributeReport& report = {});
+                 const std::any& callerData = {}, const DistributeReport& report = {});
 
   const TNewAccumulatorController& Registry() const override { return registry_; }
   TNewAccumulatorController& Registry() { return registry_; }

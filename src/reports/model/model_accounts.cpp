@@ -61,7 +61,7 @@ const AccountClassInfo& AccountClassOf(int type) { return kClasses[type]; }
 
 TAbstractMirabookAccount::TAbstractMirabookAccount(const AccountClassInfo& info, Data d,
                                                    IAccountListSystemAccounts& list)
-    : info_(info), d_(std::move(d)), systemKind_(sa::TypeOf(d_.handle)), list_(list) {}
+    : info_(info), d_(d), systemKind_(sa::TypeOf(d_.handle)), list_(list) {}
 
 Money TAbstractMirabookAccount::OpeningBalanceNormal() const {
   return IsDebitNormal() ? d_.beginningBalance : -d_.beginningBalance;
@@ -197,7 +197,7 @@ void TAbstractIncomeStatementAccount::Accept(TAccumulatorMessage& msg) {
 template <typename Base, int Type>
 TAccountOfType<Base, Type>::TAccountOfType(TAbstractMirabookAccount::Data d,
                                            IAccountListSystemAccounts& list)
-    : Base(kClasses[Type], std::move(d), list) {}
+    : Base(kClasses[Type], d, list) {}
 
 template class TAccountOfType<TqxAssetAccount, 0>;
 template class TAccountOfType<TqxAssetAccount, 1>;
@@ -215,25 +215,25 @@ std::unique_ptr<TAbstractMirabookAccount> TMirabookAccountFactory::CreateAccount
     IAccountListSystemAccounts& list) {
   switch (accountType) {
     case 0:
-      return std::make_unique<TqxCurrentAssetAccount>(std::move(d), list);
+      return std::make_unique<TqxCurrentAssetAccount>(d, list);
     case 1:
-      return std::make_unique<TqxFixedAssetAccount>(std::move(d), list);
+      return std::make_unique<TqxFixedAssetAccount>(d, list);
     case 2:
-      return std::make_unique<TqxOtherAssetAccount>(std::move(d), list);
+      return std::make_unique<TqxOtherAssetAccount>(d, list);
     case 3:
-      return std::make_unique<TqxCurrentLiabilityAccount>(std::move(d), list);
+      return std::make_unique<TqxCurrentLiabilityAccount>(d, list);
     case 4:
-      return std::make_unique<TqxLongLiabilityAccount>(std::move(d), list);
+      return std::make_unique<TqxLongLiabilityAccount>(d, list);
     case 5:
-      return std::make_unique<TqxOtherLiabilityAccount>(std::move(d), list);
+      return std::make_unique<TqxOtherLiabilityAccount>(d, list);
     case 6:
-      return std::make_unique<TqxNetAssetAccount>(std::move(d), list);
+      return std::make_unique<TqxNetAssetAccount>(d, list);
     case 7:
-      return std::make_unique<TqxRevenueAccount>(std::move(d), list);
+      return std::make_unique<TqxRevenueAccount>(d, list);
     case 8:
-      return std::make_unique<TqxExpenseAccount>(std::move(d), list);
+      return std::make_unique<TqxExpenseAccount>(d, list);
     case 9:
-      return std::make_unique<TqxDueToDueFromAccount>(std::move(d), list);
+      return std::make_unique<TqxDueToDueFromAccount>(d, list);
     default:
       throw Error(
           Sprintf("Unknown AccountType for ObjectCode %d for Handle %d in "
