@@ -709,6 +709,29 @@ TEST_F(AccountModel, SystemAccountsAreCreatedOnDemandAndMustMatchTheirHandles) {
   }
 }
 
+// A source of whole months leaves the partial months to row sources limited to their
+// dates; split at any day, the parts give the sums of one whole pass.
+TEST_F(AccountModel, LimitedRowSourcesAddUpToTheWholeJournal) {
+  Entry(Date::Ymd(2026, 1, 20), Account("01-100-1010"), Account("01-100-5010"), "100.00");
+  Entry(Date::Ymd(2026, 2, 1), Account("01-100-6010"), Account("01-100-1010"), "30.00");
+  Entry(Date::Ymd(2026, 2, 28), Account("01-100-6100"), Account("01-100-1010"), "4.50");
+  Entry(Date::Ymd(2027, 1, 5), Account("01-100-1010"), Account("01-100-5010"), "8.00");
+  auto sheet = Params(0, Date::Ymd(2027, 2, 28));
+  Run(*sheet);
+  std::vector<std::pair<int64_t, Money>> whole;
+  for (const auto& a : List().Accounts()) whole.emplace_back(a->Handle(), a->Balance());
+  ASSERT_EQ(Balance(SystemAccount(1, sa::kNetAssetClosing)), M("65.50"));
+
+  List().ClearAccumulators();
+  JournalRowSource first(Books()), rest(Books());
+  first.LimitDates(Date(), Date::Ymd(2026, 2, 1));
+  rest.LimitDates(Date::Ymd(2026, 2, 2), Date());
+  List().PostOpeningBalances(*sheet);
+  List().Run(first, *sheet);
+  List().Run(rest, *sheet);
+  for (const auto& [handle, balance] : whole) EXPECT_EQ(Balance(handle), balance) << handle;
+}
+
 // Both passes read the journal in account order through an index, never sorting it whole.
 TEST_F(AccountModel, JournalPassesAreOrderedIndexReads) {
   for (bool debit : {true, false})
