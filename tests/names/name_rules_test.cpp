@@ -224,24 +224,41 @@ TEST_F(NameRules, ClientChecksAndReceivableAccounts) {
   EXPECT_THROW(names::TReceivableTypeInfo::Of(5), Error);
 }
 
+TEST_F(NameRules, StartClearsAccountsOfReceivableTypesTheChartNoLongerHas) {
+  const int64_t a = SavedClient("C1", "Alpha");
+  const int64_t b = SavedClient("C2", "Beta");
+  // The chart has type R accounts only; an Education account left on the clients is
+  // cleared, the Regular one kept.
+  Books().Execute("UPDATE \"qxReceivable_V1\" SET \"FKey_AccountNumber_Edu\" = :a",
+                  {{"a", Value(Account("02-100-1200"))}});
+  clients_.Start();
+  for (int64_t key : {a, b}) {
+    const auto c = clients_.Load(key);
+    EXPECT_EQ(c->accounts[names::Slot(names::rtEdu)], 0);
+    EXPECT_EQ(c->accounts[names::Slot(names::rtRec)], Ar());
+  }
+}
+
 TEST_F(NameRules, NamesWithAnyJournalRowCannotBeDeleted) {
   const int64_t vendor = SavedVendor("V1", "Acme");
   const int64_t client = SavedClient("C1", "Beta");
   names::NameRecord other;
   other.name = "Gamma";
   ASSERT_TRUE(others_.Save(other));
-  // Rows dated before the beginning-balances date only.
-  PostForName(vendor, Date::Ymd(2025, 6, 30), Ap(), Supplies(), "10.00");
-  PostForName(client, Date::Ymd(2025, 6, 30), Income(), Ar(), "10.00");
-  PostForName(other.key, Date::Ymd(2025, 6, 30), Bank(), Supplies(), "10.00");
+  // Rows dated before the beginning-balances date only: the books were closed after them.
+  PostForName(vendor, Date::Ymd(2026, 1, 5), Ap(), Supplies(), "10.00");
+  PostForName(client, Date::Ymd(2026, 1, 5), Income(), Ar(), "10.00");
+  PostForName(other.key, Date::Ymd(2026, 1, 5), Bank(), Supplies(), "10.00");
+  SetBooksClosed(Date::Ymd(2026, 3, 31));
+  EXPECT_TRUE(vendors_.Balance(vendor).IsZero());
 
   EXPECT_FALSE(vendors_.Delete(vendor));
   EXPECT_EQ(Prompts().LastText(), "This vendor has activity and cannot be deleted.");
+  Prompts().Clear();
   Prompts().AnswerYes();
   EXPECT_FALSE(clients_.Delete(client));
   EXPECT_EQ(Prompts().Texts(),
-            (std::vector<std::string>{"This vendor has activity and cannot be deleted.",
-                                      "Delete Customer 'Beta' From System?",
+            (std::vector<std::string>{"Delete Customer 'Beta' From System?",
                                       "This client has activity.  Cannot delete."}));
   EXPECT_FALSE(others_.Delete(other.key));
   EXPECT_EQ(Prompts().LastText(),
@@ -270,11 +287,13 @@ TEST_F(NameRules, VendorBalanceCountsRowsAfterTheBeginningBalancesDateOnly) {
   v.openingBalance = Money::FromUnits(100);
   ASSERT_TRUE(vendors_.Save(v));
   const int64_t key = v.name.key;
+  SetBooksClosed(Date::Ymd(2025, 6, 30));  // open for the rows dated up to the date
   PostForName(key, Date::Ymd(2025, 11, 1), Ap(), Supplies(), "1000.00");  // before: no
   PostForName(key, Date::Ymd(2025, 12, 31), Ap(), Supplies(), "500.00");  // on it: no
-  PostForName(key, Date::Ymd(2026, 1, 1), Ap(), Supplies(), "250.25");    // bill: +
-  PostForName(key, Date::Ymd(2026, 2, 1), Bank(), Ap(), "50.00");         // payment: -
-  PostForName(key, Date::Ymd(2026, 2, 1), Bank(), Supplies(), "7.00");    // other accounts
+  SetBooksClosed(Date::Ymd(2025, 12, 31));
+  PostForName(key, Date::Ymd(2026, 1, 1), Ap(), Supplies(), "250.25");  // bill: +
+  PostForName(key, Date::Ymd(2026, 2, 1), Bank(), Ap(), "50.00");       // payment: -
+  PostForName(key, Date::Ymd(2026, 2, 1), Bank(), Supplies(), "7.00");  // other accounts
   EXPECT_EQ(vendors_.Balance(key), *Money::Parse("300.25"));
   EXPECT_EQ(names::TdmNameActivity(Services()).Balance(key, Ap()), *Money::Parse("200.25"));
 

@@ -31,6 +31,16 @@ class NamesFixture : public EngineFixture {
     return HeaderHandle();
   }
 
+  // Moves the beginning-balances date (books closed after the rows were posted).
+  void SetBooksClosed(Date d) {
+    Services().SystemDb().Execute(
+        "UPDATE \"qxSysInfo\" SET \"Books Closed Date\" = :d WHERE \"Pkey_Company\" = :h",
+        {{"d", Value(d)}, {"h", Value(Services().CompanyHandle())}});
+    Services().ReloadCompanyValues();
+    engine_.OpenJournal();  // the engine reads the date when it opens
+    ASSERT_EQ(Services().BooksClosedDate(), d);
+  }
+
   names::VendorRecord Vendor(const std::string& number, const std::string& name) {
     auto v = names::TdmVendor::NewVendor();
     v.name.number = number;

@@ -78,9 +78,9 @@ TEST_F(NamesImport, ABadRowRefusesTheWholeFileNamingItsLine) {
        "vendor,V1,A,,,,,,9999,Net 99,,,,,,maybe\n"
        "client,C1,B,,,,,,01-100-2010,Net 30,,,,01-100-6100,,\n"
        "donkey,X,C,,,,,,,,,,,,,\n",
-       {"line 2: '9999' is not an account of the chart of accounts.",
-        "line 2: 'maybe' is not a yes/no value for inactive.",
+       {"line 2: 'maybe' is not a yes/no value for inactive.",
         "line 2: 'Net 99' is not a payment term.",
+        "line 2: '9999' is not an account of the chart of accounts.",
         "line 3: The column 'ap-account' is for vendors only.",
         "line 3: '01-100-6100' is not a receivable control account.",
         "line 4: 'donkey' is not a type of name (use vendor, client or other)."}},
