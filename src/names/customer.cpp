@@ -199,6 +199,7 @@ bool TdmCustomer::Save(ClientRecord& r) {
              p);
   w.Commit();
   r = std::move(saved);
+  if (listLoaded_) Refresh();  // balances and totals follow every change
   if (handOff != nullptr)
     handOff->Offer({r.name.key, kClientName, r.name.number, r.name.name, r.name.address});
   return true;
@@ -300,6 +301,7 @@ void TdmCustomer::SetBalanceAccount(int64_t account) {
 }
 
 void TdmCustomer::Refresh() {
+  listLoaded_ = true;
   const int64_t current = list_.CurrentKey();
   list_.DisableControls();
   list_.EmptyTable();

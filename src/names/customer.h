@@ -110,6 +110,7 @@ class TdmCustomer : public TdmCustomName {
   NameList list_{"Clients"};
   bool showInactive_ = true;
   bool unlocked_ = false;
+  bool listLoaded_ = false;
   int64_t balanceAccount_ = 0;
 };
 

@@ -38,6 +38,7 @@ bool TdmNameData::Save(NameRecord& r) {
   WriteName(saved);
   w.Commit();
   r = std::move(saved);
+  if (listLoaded_) Refresh();
   return true;
 }
 
@@ -62,6 +63,7 @@ bool TdmNameData::Delete(int64_t key) {
 }
 
 void TdmNameData::Refresh() {
+  listLoaded_ = true;
   const int64_t current = list_.CurrentKey();
   list_.DisableControls();
   list_.EmptyTable();

@@ -24,6 +24,7 @@ class TdmNameData : public TdmCustomName {
 
  private:
   NameList list_{"Names"};
+  bool listLoaded_ = false;
 };
 
 }  // namespace mb::names

@@ -120,6 +120,7 @@ bool TdmVendor::Save(VendorRecord& r) {
         p);
   w.Commit();
   r = std::move(saved);
+  if (listLoaded_) Refresh();  // balances and totals follow every change
   if (handOff != nullptr)
     handOff->Offer({r.name.key, kVendorName, r.name.number, r.name.name, r.name.address});
   return true;
@@ -208,6 +209,7 @@ void TdmVendor::DefineList() {
 }
 
 void TdmVendor::Refresh() {
+  listLoaded_ = true;
   const int64_t current = list_.CurrentKey();
   list_.DisableControls();
   list_.EmptyTable();

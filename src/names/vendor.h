@@ -78,6 +78,7 @@ class TdmVendor : public TdmCustomName {
   NameList list_{"Vendors"};
   bool showInactive_ = true;
   bool unlocked_ = false;
+  bool listLoaded_ = false;
 };
 
 }  // namespace mb::names

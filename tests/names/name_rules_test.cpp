@@ -358,10 +358,16 @@ TEST_F(NameRules, ClientListBalancesAndCurrentBalances) {
   EXPECT_EQ(clients_.GethCustomer(), a.name.key);
   EXPECT_FALSE(clients_.List().SearchByName("zz"));
   EXPECT_EQ(clients_.GethCustomer(), a.name.key);
+  // Saving a client recomputes the list and its total.
+  auto d = Client("C3", "Delta");
+  d.openingBalances[names::Slot(names::rtRec)] = Money::FromUnits(5);
+  ASSERT_TRUE(clients_.Save(d));
+  EXPECT_EQ(clients_.List().RecordCount(), 3);
+  EXPECT_EQ(clients_.Total(), Money::FromUnits(115));
 
   // The billing class counts in the current balances; the check class does not.
   const auto balances = clients_.CurrentBalances();
-  ASSERT_EQ(balances.clients.size(), 2u);
+  ASSERT_EQ(balances.clients.size(), 3u);
   EXPECT_EQ(balances.clients[0].clientName, "Alpha");
   EXPECT_EQ(balances.clients[0].balance, Money::FromUnits(30));
   EXPECT_EQ(balances.clients[1].balance, Money::FromUnits(0));
