@@ -92,7 +92,8 @@ SecurityDialog::SecurityDialog(shell::Security& security, Prompts& prompts, bool
 
 shell::SecurityAdmin SecurityDialog::Admin() {
   return shell::SecurityAdmin(security_.Store(), prompts_, security_.Current().id,
-                              debugMode_ || security_.Current().administrator);
+                              debugMode_ || security_.Current().administrator,
+                              security_.MinPasswordLength());
 }
 
 QWidget* SecurityDialog::BuildUsersTab() {
