@@ -1,9 +1,14 @@
 // report chart | segments: the printouts of the chart of accounts as text, CSV or PDF.
 //
 // Text and CSV need no graphics; a PDF is laid out with the real fonts on an offscreen
-// graphical application made for this command alone.
+// graphical application made for this command alone. "text" on a terminal is a table with
+// aligned columns for reading; written to a file or a pipe it is the quoted text export that
+// the desktop's export writes ("quoted" asks for that export anywhere, "table" for the table).
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 
 #include "cli/cli.h"
 #include "render/offscreen_gui.h"
@@ -16,7 +21,7 @@ namespace mb::cli {
 
 namespace {
 
-enum class ReportFormat { Text, Csv, Pdf };
+enum class ReportFormat { Table, Quoted, Csv, Pdf };
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
   if (s.size() < suffix.size()) return false;
@@ -27,15 +32,79 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 }
 
 ReportFormat ChooseFormat(const Args& args, const std::string& output) {
+  const bool terminal = output == "-" && ::isatty(STDOUT_FILENO);
+  const ReportFormat text = terminal ? ReportFormat::Table : ReportFormat::Quoted;
   if (auto f = args.Get("format")) {
-    if (*f == "text" || *f == "txt") return ReportFormat::Text;
+    if (*f == "text" || *f == "txt") return text;
+    if (*f == "table") return ReportFormat::Table;
+    if (*f == "quoted") return ReportFormat::Quoted;
     if (*f == "csv") return ReportFormat::Csv;
     if (*f == "pdf") return ReportFormat::Pdf;
-    throw UsageError("--format must be text, csv or pdf");
+    throw UsageError("--format must be text, csv or pdf (or table, quoted)");
   }
   if (EndsWith(output, ".pdf")) return ReportFormat::Pdf;
   if (EndsWith(output, ".csv")) return ReportFormat::Csv;
-  return ReportFormat::Text;
+  return text;
+}
+
+// The rows of a CSV export (quoted fields, doubled quotes, CRLF line ends).
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  std::string field;
+  bool quoted = false, any = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = any = true;
+    } else if (c == ',') {
+      row.push_back(std::move(field));
+      field.clear();
+      any = true;
+    } else if (c == '\n') {
+      row.push_back(std::move(field));
+      field.clear();
+      rows.push_back(std::move(row));
+      row.clear();
+      any = false;
+    } else if (c != '\r') {
+      field += c;
+      any = true;
+    }
+  }
+  if (any) {
+    row.push_back(std::move(field));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// The report's export columns as a table with aligned columns; line breaks inside a value
+// become spaces so that every row stays one line.
+void WriteTable(const reports::Report& report, std::ostream& out) {
+  std::ostringstream csv;
+  reports::WriteCsvExport(report, csv);
+  auto rows = ParseCsv(csv.str());
+  if (rows.empty()) return;
+  for (auto& r : rows)
+    for (auto& cell : r)
+      for (char& c : cell)
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  Output table(rows.front());
+  for (size_t i = 1; i < rows.size(); ++i) table.Add(rows[i]);
+  std::fflush(stdout);
+  out.flush();
+  table.Print(Format::Text, stdout);
+  std::fflush(stdout);
 }
 
 using Builder = std::shared_ptr<reports::Report> (*)(company::CompanyServices&);
@@ -46,13 +115,14 @@ int RunReport(Session& s, const std::vector<std::string>& argv, const std::strin
   expanded.reserve(argv.size());
   for (const std::string& a : argv) expanded.push_back(a == "-o" ? "--output" : a);
   Args args;
-  args.Option("format", "text|csv|pdf", "output format (default: from the file name, else text)")
+  args.Option("format", "text|table|quoted|csv|pdf",
+              "output format (default: from the file name, else text: a table on a terminal, "
+              "the quoted text export elsewhere)")
       .Option("output", "FILE", "write to FILE (-o FILE; '-' or none: standard output)");
   args.Parse(expanded);
   if (args.HelpAsked()) {
-    std::printf(
-        "Usage: mirabook-cli [--company SUBDIR] report %s [--format text|csv|pdf] [-o FILE]\n%s",
-        name.c_str(), args.Help().c_str());
+    std::printf("Usage: mirabook-cli [--company SUBDIR] report %s [--format F] [-o FILE]\n%s",
+                name.c_str(), args.Help().c_str());
     return 0;
   }
   const std::string output = args.GetOr("output", "-");
@@ -71,10 +141,14 @@ int RunReport(Session& s, const std::vector<std::string>& argv, const std::strin
       render::WritePdf(render::LayOut(*report), output);
       break;
     }
-    case ReportFormat::Text:
+    case ReportFormat::Table:
+      if (output != "-") throw UsageError("--format table writes to the terminal only");
+      WriteTable(*report, std::cout);
+      break;
+    case ReportFormat::Quoted:
     case ReportFormat::Csv: {
       const auto kind =
-          format == ReportFormat::Text ? reports::ExportKind::Text : reports::ExportKind::Csv;
+          format == ReportFormat::Quoted ? reports::ExportKind::Text : reports::ExportKind::Csv;
       if (output == "-") {
         if (kind == reports::ExportKind::Text) {
           reports::WriteTextExport(*report, std::cout);

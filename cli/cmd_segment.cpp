@@ -68,6 +68,7 @@ bool ApplyOptions(Session& s, const Args& args, TdmCOASetup& dm) {
   accounts::SegmentRecord& r = dm.Current();
   if (auto v = args.Get("name")) r.name = *v;
   if (auto v = args.Get("short")) r.shortName = *v;
+  if (auto v = args.Get("designator")) CheckTextArg("--designator", "Account Designation", *v, 0);
   if (auto v = args.Get("controls")) {
     r.controlsJournal = ControlsId(s.Services(), *v);
     // Another register drops the receivable type and the check number.
@@ -111,16 +112,52 @@ struct Addressed {
   std::unique_ptr<TdmCOASetup> dm;
 };
 
+// The largest number of a segment of the largest size.
+constexpr int64_t kMaxSegmentNumber = 999999;
+// Widths of a segment's texts in the books.
+constexpr size_t kSegmentNameWidth = 30;
+constexpr size_t kSegmentShortNameWidth = 15;
+
 Addressed Address(Session& s, const Args& args) {
   if (!args.Get("level") || !args.Get("number"))
     throw UsageError("--level and --number are required");
+  if (auto v = args.Get("name")) CheckTextArg("--name", "Name", *v, kSegmentNameWidth);
+  if (auto v = args.Get("short")) CheckTextArg("--short", "Short Name", *v, kSegmentShortNameWidth);
   Addressed a;
   a.level = chart::ParseLevel(*args.Get("level"));
-  a.number = ParseIntArg("number", *args.Get("number"));
+  a.number = ParseIntArg("number", *args.Get("number"), 0, kMaxSegmentNumber);
   a.dm = MakeModule(s);
   chart::CheckLevelUsed(s.Services(), a.level);
   a.parent = ParentOf(s, args, a.level);
   return a;
+}
+
+// The reserved system object codes of the organization, with the names the segment list
+// prints for them.
+std::vector<std::pair<int64_t, std::string>> SystemObjectCodes(
+    const accounts::StaticAccountDefinitions& defs) {
+  return {{defs.NetAssetClosingCode(), "Net Asset Closing"},
+          {defs.DueToDueFromCode(), "Due To/Due From Other Funds"},
+          {defs.UndepositedFundsCode(), "Undeposited Funds"}};
+}
+
+// Refuses a number another segment (or a reserved system object code) already has, saying
+// which one, before the data module's own "already assigned" refusal that cannot say it.
+void RefuseAssignedNumber(Session& s, const TdmCOASetup& dm, int level, int64_t number,
+                          int64_t parent, int64_t self) {
+  const auto& defs = s.Services().Definitions();
+  const std::string shown = defs.SegmentDefs()[level - 1].Format(number);
+  std::string owner;
+  if (level == kObjectCodeLevel)
+    for (const auto& [code, name] : SystemObjectCodes(defs))
+      if (code == number) owner = "the reserved system object code " + name;
+  if (auto other = dm.FindByNumber(level, number, level == kSubAccountLevel ? parent : 0);
+      other && other->handle != self)
+    owner = dm.Level(level).name + " " + shown + " " + other->name;
+  if (owner.empty()) return;
+  s.GetPrompts().Error(
+      Sprintf("%s %s is already assigned to %s.", dm.Level(level).name, shown, owner));
+  throw Refused();
 }
 
 void PrintSegment(const TdmCOASetup& dm, const accounts::StaticAccountDefinitions& defs,
@@ -153,6 +190,7 @@ int SegmentAdd(Session& s, const std::vector<std::string>& argv) {
     auto added = dm->FindByNumber(kSubAccountLevel, number, parent);
     dm->Load(added->handle);
   } else {
+    RefuseAssignedNumber(s, *dm, level, number, parent, 0);
     dm->StartNew(level);
     dm->Current().number = number;
     if (!ApplyOptions(s, args, *dm) || !dm->Save()) throw Refused();
@@ -174,7 +212,11 @@ int SegmentEdit(Session& s, const std::vector<std::string>& argv) {
   const Format format = ParseFormat(args.GetOr("format", "text"));
   auto [level, number, parent, dm] = Address(s, args);
   dm->Load(chart::SegmentHandle(s.Services(), level, number, parent));
-  if (auto v = args.Get("new-number")) dm->Current().number = ParseIntArg("new-number", *v);
+  if (auto v = args.Get("new-number")) {
+    const int64_t n = ParseIntArg("new-number", *v, 0, kMaxSegmentNumber);
+    RefuseAssignedNumber(s, *dm, level, n, parent, dm->Current().handle);
+    dm->Current().number = n;
+  }
   if (!ApplyOptions(s, args, *dm) || !dm->Save()) throw Refused();
   PrintSegment(*dm, s.Services().Definitions(), format);
   return 0;
@@ -193,8 +235,17 @@ int SegmentDelete(Session& s, const std::vector<std::string>& argv) {
   }
   s.RequireAccess('D');  // Chart of Accounts
   auto [level, number, parent, dm] = Address(s, args);
-  if (!dm->DeleteSegment(chart::SegmentHandle(s.Services(), level, number, parent)))
-    throw Refused();
+  const int64_t handle = chart::SegmentHandle(s.Services(), level, number, parent);
+  const auto& defs = s.Services().Definitions();
+  std::string shown = defs.SegmentDefs()[level - 1].Format(number);
+  if (level == kSubAccountLevel) {
+    dm->Load(parent);
+    shown = defs.SegmentDefs()[4].Format(dm->Current().number.value_or(0)) + "-" + shown;
+  }
+  dm->Load(handle);
+  const std::string name = dm->Current().name;
+  if (!dm->DeleteSegment(handle)) throw Refused();
+  std::printf("Deleted %s %s %s.\n", dm->Level(level).name.c_str(), shown.c_str(), name.c_str());
   return 0;
 }
 
@@ -222,8 +273,8 @@ int SegmentList(Session& s, const std::vector<std::string>& argv) {
   }
   accounts::ControlAccountTypes types(svc.Context().registry);
   Output out({"Level", "Number", "Name", "Short Name", "Class", "Register", "Receivable Type",
-              "Last Check Num", "FASB-117", "Designator", "Exclude Allocations",
-              "Suppress Detail"});
+              "Last Check Num", "FASB-117", "Designator", "Exclude Allocations", "Suppress Detail",
+              "Reserved"});
   accounts::SegmentLookup lookup;
   lookup.Load(svc.CompanyDb());
   for (int level : levels) {
@@ -244,8 +295,16 @@ int SegmentList(Session& s, const std::vector<std::string>& argv) {
         exclude = r.excludeFromAllocations ? "Yes" : "";
       }
       out.Add({dm->Level(level).name, number, r.name, r.shortName, cls, reg, rt, check, fasb,
-               designator, exclude, r.suppressDetail ? "Yes" : ""});
+               designator, exclude, r.suppressDetail ? "Yes" : "", ""});
     }
+    // The system object codes are no segment rows but take their numbers all the same.
+    if (level == kObjectCodeLevel)
+      for (const auto& [code, name] : SystemObjectCodes(defs)) {
+        std::string cls;
+        if (auto c = dm->ClassOfNumber(code)) cls = accounts::ObjectCodeClassName(*c);
+        out.Add({dm->Level(level).name, defs.SegmentDefs()[4].Format(code), name, "", cls, "", "",
+                 "", "", "", "", "", "Yes"});
+      }
   }
   out.Print(format);
   return 0;

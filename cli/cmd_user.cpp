@@ -51,7 +51,7 @@ shell::SecurityAdmin Admin(Session& s) {
   // Before any user exists the first one may be added by whoever runs the program.
   const bool firstUser = !sec.LoggedOn() && !sec.AnyUser();
   return shell::SecurityAdmin(sec.Store(), s.GetPrompts(), sec.Current().id,
-                              firstUser || sec.Current().administrator);
+                              firstUser || sec.Current().administrator, sec.MinPasswordLength());
 }
 
 int UserAdd(Session& s, const std::vector<std::string>& argv) {
@@ -77,6 +77,9 @@ int UserAdd(Session& s, const std::vector<std::string>& argv) {
   shell::Security& sec = s.GetSecurity();
   const bool firstUser = !sec.AnyUser();
   if (!firstUser) s.RequireAdministrator();
+  CheckTextArg("NAME", "User Name", args.Positionals()[0], shell::kUserNameWidth);
+  CheckTextArg("--full-name", "Full Name", args.GetOr("full-name", ""), shell::kUserFieldWidth);
+  CheckTextArg("--initials", "Initials", args.GetOr("initials", ""), shell::kUserFieldWidth);
   shell::NewUser u;
   u.name = args.Positionals()[0];
   u.administrator = firstUser || args.Has("admin");
@@ -88,7 +91,7 @@ int UserAdd(Session& s, const std::vector<std::string>& argv) {
   // Check everything but the password before asking for it.
   {
     shell::NewUser probe = u;
-    probe.password = "-";
+    probe.password = std::string(static_cast<size_t>(sec.MinPasswordLength()), '-');
     if (!admin.CheckNewUser(probe)) throw Refused();
   }
   u.password = NewPassword(s, args);

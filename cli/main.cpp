@@ -1,6 +1,7 @@
 // mirabook-cli: the command-line program. Reaches the same data modules as the windows.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,21 +14,23 @@ namespace {
 using namespace mb::cli;
 
 void PrintUsage(const CommandTable& table, std::FILE* out) {
-  std::fprintf(out,
-               "Usage: mirabook-cli [global options] COMMAND [SUBCOMMAND] [options]\n\n"
-               "Global options:\n"
-               "  --data-root DIR        the data root (default: $MIRABOOK_DATA_ROOT, the last one "
-               "used, ~/Mirabook/qxadata)\n"
-               "  --company SUBDIR       the organization (default: the only one, else the last one "
-               "opened)\n"
-               "  --user NAME            log on as this user\n"
-               "  --password-file FILE   read the password from FILE instead of the terminal\n"
-               "  --yes                  answer Yes to every question\n"
-               "  --version, --help\n\nCommands:\n");
+  std::fprintf(
+      out,
+      "Usage: mirabook-cli [global options] COMMAND [SUBCOMMAND] [options]\n\n"
+      "Global options:\n"
+      "  --data-root DIR         the data root (default: $MIRABOOK_DATA_ROOT, the last one "
+      "used, ~/Mirabook/qxadata)\n"
+      "  --company SUBDIR        the organization (default: the only one, else the last "
+      "one opened)\n"
+      "  --user NAME             log on as this user (default: $MIRABOOK_USER)\n"
+      "  --password-file FILE    read the password from FILE instead of the terminal\n"
+      "                          (default: $MIRABOOK_PASSWORD_FILE)\n"
+      "  --yes                   answer Yes to every question\n"
+      "  --version, --help\n\nCommands:\n");
   for (const auto& c : table.All()) {
     std::string name = c.group + (c.name.empty() ? "" : " " + c.name);
-    if (name.size() < 24) name += std::string(24 - name.size(), ' ');
-    std::fprintf(out, "  %s %s\n", name.c_str(), c.summary.c_str());
+    if (name.size() < 22) name += std::string(22 - name.size(), ' ');
+    std::fprintf(out, "  %s  %s\n", name.c_str(), c.summary.c_str());
   }
   std::fprintf(out, "\nRun 'mirabook-cli COMMAND --help' for a command's options.\n");
 }
@@ -65,6 +68,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mirabook-cli: %s\n", e.what());
     return 2;
   }
+  // The environment stands for the log-on options a script would otherwise repeat.
+  if (!global.user)
+    if (const char* v = std::getenv("MIRABOOK_USER"); v && *v) global.user = v;
+  if (!global.passwordFile)
+    if (const char* v = std::getenv("MIRABOOK_PASSWORD_FILE"); v && *v) global.passwordFile = v;
 
   if (rest.empty()) {
     PrintUsage(table, stderr);
@@ -105,15 +113,21 @@ int main(int argc, char** argv) {
 
   const std::vector<std::string> args(rest.begin() + static_cast<long>(argsFrom), rest.end());
   const std::string fullName = cmd->group + (cmd->name.empty() ? "" : " " + cmd->name);
-  const bool helpAsked = std::find(args.begin(), args.end(), "--help") != args.end() ||
-                         std::find(args.begin(), args.end(), "-h") != args.end();
+  // Only the command's own parsing knows whether a "--help" stands where an option does or
+  // is an option's value ("-o --help"); when one appears anywhere the log-on waits for the
+  // command's first step into the books or the users.
+  const bool mayAskHelp = std::find(args.begin(), args.end(), "--help") != args.end() ||
+                          std::find(args.begin(), args.end(), "-h") != args.end();
   try {
     Session session(global);
     // Once the data root has users every command runs for a logged-on user.
-    if (!helpAsked) session.LogOn();
+    if (mayAskHelp)
+      session.DeferLogOn();
+    else
+      session.LogOn();
     return cmd->run(session, args);
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "mirabook-cli %s: %s\nRun 'mirabook-cli %s --help' for its options.\n",
+    std::fprintf(stderr, "mirabook-cli: %s: %s\nRun 'mirabook-cli %s --help' for its options.\n",
                  fullName.c_str(), e.what(), fullName.c_str());
     return 2;
   } catch (const Refused&) {

@@ -29,13 +29,15 @@ std::string ProposeSubdirectory(std::string_view companyName,
                                 const std::filesystem::path& dataRoot) {
   std::string base;
   for (char c : companyName)
-    if (std::isalnum(static_cast<unsigned char>(c))) base += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      base += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   base = Trim(base.substr(0, std::min<size_t>(base.size(), 8)));
   if (base.empty()) return base;
   std::string candidate = base;
   for (int n = 1; DirectoryTaken(dataRoot, candidate); ++n) {
     const std::string num = std::to_string(n);
-    const std::string stem = base.size() > num.size() ? base.substr(0, base.size() - num.size()) : "";
+    const std::string stem =
+        base.size() > num.size() ? base.substr(0, base.size() - num.size()) : "";
     candidate = stem + num;
   }
   return candidate;
@@ -48,9 +50,9 @@ int SizeFromText(std::string_view text) {
 std::string SizeText(int size) { return std::string(std::clamp(size, 0, kMaxSegmentSize), '0'); }
 
 const std::vector<std::string>& CostCenterNames() {
-  static const std::vector<std::string> names = {
-      "Contract", "Cost Center", "Department", "Functional Area", "Funding Source",
-      "Grant",    "Locality",    "Program",    "Site"};
+  static const std::vector<std::string> names = {"Contract",        "Cost Center",    "Department",
+                                                 "Functional Area", "Funding Source", "Grant",
+                                                 "Locality",        "Program",        "Site"};
   return names;
 }
 
@@ -58,15 +60,16 @@ std::vector<std::string> CostCenterNameList(int level, const std::array<std::str
   std::vector<std::string> list = CostCenterNames();
   for (int above = 1; above < level; ++above) {
     const std::string& taken = chosen[above - 1];
-    std::erase_if(list, [&](const std::string& n) { return !taken.empty() && EqualsNoCase(n, taken); });
+    std::erase_if(list,
+                  [&](const std::string& n) { return !taken.empty() && EqualsNoCase(n, taken); });
   }
   return list;
 }
 
 const std::array<std::string, 8>& ClassLabels() {
   static const std::array<std::string, 8> labels = {
-      "Current Assets",    "Fixed Assets", "Other Assets", "Current Liabilities",
-      "Long Term Liabilities", "Net Assets", "Income",     "Expense"};
+      "Current Assets",        "Fixed Assets", "Other Assets", "Current Liabilities",
+      "Long Term Liabilities", "Net Assets",   "Income",       "Expense"};
   return labels;
 }
 
@@ -88,9 +91,7 @@ std::array<int64_t, 8> ClassEnds(const std::array<int64_t, 8>& starts, int n) {
   return ends;
 }
 
-bool ShowsDigits(int64_t value, int n) {
-  return value > 0 && value < Pow10(n) && static_cast<int>(std::to_string(value).size()) == n;
-}
+bool ShowsDigits(int64_t value, int n) { return value > 0 && value < Pow10(n); }
 
 SystemCodes BringIntoClasses(SystemCodes c, const std::array<int64_t, 8>& starts, int n) {
   const auto ends = ClassEnds(starts, n);

@@ -53,7 +53,10 @@ int64_t ScaledSystemCode(int64_t defaultCode, int objectCodeSize);
 // The end of each class: the next start - 1 (0 when the next start is 0); the expense
 // class ends at 10^n - 1.
 std::array<int64_t, 8> ClassEnds(const std::array<int64_t, 8>& starts, int objectCodeSize);
-// Whether a number shows exactly n digits under the object-code mask.
+// Whether a class start or system code shows exactly n digits under the object-code mask
+// (n zeros): 500 shows "0500" under a 4-digit mask and is kept; 10000 shows five digits. A
+// value of 0 is an empty start. The setup wizard resets every start that fails this to its
+// default, and the command line refuses it, so both keep the same starts.
 bool ShowsDigits(int64_t value, int objectCodeSize);
 
 // The three system codes brought into their classes: undeposited funds into current assets

@@ -38,6 +38,7 @@ void Security::Fill(const UserRecord& u, DateTime previousAccess) {
 void Security::RememberLastUserIn(Registry& registry) {
   registry_ = &registry;
   lastUserName_ = registry.ReadString(reg::kAccountingKey, "UserInfo", "LastUserName", "");
+  minPasswordLength_ = shell::MinPasswordLength(registry);
 }
 
 LogonResult Security::LogOn(std::string_view name, std::string_view password) {
@@ -67,7 +68,7 @@ bool Security::CreateFirstAdministrator(std::string_view name, std::string_view 
   first.name = std::string(name);
   first.password = std::string(password);
   first.administrator = true;
-  SecurityAdmin checks(Store(), prompts_, -1, true);
+  SecurityAdmin checks(Store(), prompts_, -1, true, minPasswordLength_);
   const auto record = checks.CheckNewUser(first);
   WipeString(first.password);
   if (!record) return false;

@@ -19,6 +19,7 @@
 #include "core/date.h"
 #include "core/prompts.h"
 #include "core/settings.h"
+#include "shell/security_admin.h"
 #include "shell/security_store.h"
 
 namespace mb::shell {
@@ -92,7 +93,11 @@ class Security {
 
   // Keeps the name of the last user who logged on in the settings, so that the log-on
   // dialog of the next start offers it (the password is never kept).
+  // Also reads the least length of a new password from the same settings.
   void RememberLastUserIn(Registry& registry);
+  // The least length of a new password (the first administrator's too).
+  int MinPasswordLength() const { return minPasswordLength_; }
+  void SetMinPasswordLength(int n) { minPasswordLength_ = n; }
   const std::string& LastUserName() const { return lastUserName_; }
 
  private:
@@ -105,6 +110,7 @@ class Security {
   UserState state_;
   std::string lastUserName_;
   Registry* registry_ = nullptr;
+  int minPasswordLength_ = kDefaultMinPasswordLength;
 };
 
 }  // namespace mb::shell

@@ -9,9 +9,26 @@
 
 namespace mb::shell {
 
+int MinPasswordLength(Registry& settings) {
+  const int64_t n = settings.ReadInteger(reg::kAccountingKey, "Security", "MinPasswordLength",
+                                         kDefaultMinPasswordLength);
+  return static_cast<int>(std::clamp<int64_t>(n, 1, 1024));
+}
+
+std::optional<std::string> CheckNewPassword(std::string_view password, int minimumLength) {
+  if (password.empty()) return std::string("You must enter a password.");
+  if (Utf8Length(password) < static_cast<size_t>(std::max(minimumLength, 1)))
+    return Sprintf("A password must have at least %d characters.", minimumLength);
+  return std::nullopt;
+}
+
 SecurityAdmin::SecurityAdmin(SecurityStore& store, Prompts& prompts, int64_t actorId,
-                             bool unrestricted)
-    : store_(store), prompts_(prompts), actorId_(actorId), unrestricted_(unrestricted) {}
+                             bool unrestricted, int minPasswordLength)
+    : store_(store),
+      prompts_(prompts),
+      actorId_(actorId),
+      unrestricted_(unrestricted),
+      minPasswordLength_(minPasswordLength) {}
 
 bool SecurityAdmin::Refuse(std::string_view text) {
   prompts_.Information(text);
@@ -68,8 +85,8 @@ std::optional<UserRecord> SecurityAdmin::UserNamed(std::string_view name) {
 std::optional<UserRecord> SecurityAdmin::CheckNewUser(const NewUser& user) {
   const std::string name = Trim(user.name);
   if (!CheckUserName(name, -1)) return std::nullopt;
-  if (user.password.empty()) {
-    Refuse("You must enter a password.");
+  if (const auto refusal = CheckNewPassword(user.password, minPasswordLength_)) {
+    Refuse(*refusal);
     return std::nullopt;
   }
   if (!CheckTexts(user.fullName, user.initials)) return std::nullopt;
@@ -95,7 +112,8 @@ std::optional<int64_t> SecurityAdmin::AddUser(const NewUser& user) {
 bool SecurityAdmin::ChangePassword(int64_t userId, std::string_view newPassword) {
   if (userId != actorId_ && !RequireAdmin()) return false;
   if (!store_.UserById(userId)) return Refuse("The user no longer exists.");
-  if (newPassword.empty()) return Refuse("You must enter a password.");
+  if (const auto refusal = CheckNewPassword(newPassword, minPasswordLength_))
+    return Refuse(*refusal);
   store_.SetPasswordHash(userId, HashPassword(newPassword));
   return true;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/prompts.h"
+#include "core/settings.h"
 #include "shell/security_store.h"
 
 namespace mb::shell {
@@ -22,6 +23,14 @@ inline constexpr std::string_view kAdminOnly =
     "Only a user with administrative rights can change the security settings.";
 inline constexpr std::string_view kLastAdministrator =
     "At least one enabled user must keep administrative rights.";
+
+// The least number of characters of a new password. The settings may raise or lower it
+// (MirabookAccounting\Security, MinPasswordLength); it is never below 1.
+inline constexpr int kDefaultMinPasswordLength = 8;
+int MinPasswordLength(Registry& settings);
+// The refusal of a new password, or nothing when it may be used: "You must enter a
+// password." or "A password must have at least %d characters." (counted in characters).
+std::optional<std::string> CheckNewPassword(std::string_view password, int minimumLength);
 
 struct NewUser {
   std::string name{};
@@ -36,8 +45,9 @@ struct NewUser {
 class SecurityAdmin {
  public:
   // actorId: the logged-on user (-1 in debug mode without a user); unrestricted: whether
-  // the actor may change everything.
-  SecurityAdmin(SecurityStore& store, Prompts& prompts, int64_t actorId, bool unrestricted);
+  // the actor may change everything; minPasswordLength: for every password set here.
+  SecurityAdmin(SecurityStore& store, Prompts& prompts, int64_t actorId, bool unrestricted,
+                int minPasswordLength = kDefaultMinPasswordLength);
 
   std::optional<int64_t> AddUser(const NewUser& user);
   // The checks of AddUser without the rights check or the write: the record to store, or
@@ -73,6 +83,7 @@ class SecurityAdmin {
   Prompts& prompts_;
   int64_t actorId_;
   bool unrestricted_;
+  int minPasswordLength_;
 };
 
 }  // namespace mb::shell

@@ -26,7 +26,7 @@ TEST(CompanyCli, CreatedCompanyOpensInASecondRunAndIsRecreatedWhenDeleted) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Company Name,Hope House\n"), std::string::npos);
   EXPECT_NE(r.out.find("Account Mask,00-000-0000\n"), std::string::npos);
-  EXPECT_NE(r.out.find("Expense Range,6000 - 999999\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Expense Range,6000 - 9999\n"), std::string::npos);
   EXPECT_NE(r.out.find("Due To/Due From Other Funds,2499\n"), std::string::npos);
   EXPECT_NE(r.out.find("Cost Center 1 Name,Program\n"), std::string::npos);
 

@@ -170,6 +170,39 @@ TEST_F(Wizard, ClassStartRules) {
   EXPECT_EQ(Stored("FixedAssets").AsInteger(), 1800);
 }
 
+// A start below 10^(n-1) shows with leading zeros under the mask ("0500") and is kept when
+// the company is taken up again; only a start that does not fit the mask is reset.
+TEST_F(Wizard, StartWithLeadingZerosSurvivesTheNextPass) {
+  ToDefineAccountNumbers();
+  ASSERT_TRUE(wiz.Next());
+  ASSERT_TRUE(wiz.SetClassStart(0, 500));
+  EXPECT_EQ(wiz.ClassStartText(0), "0500");
+  ASSERT_TRUE(wiz.Next());
+  ASSERT_TRUE(wiz.SetSystemCode(kUndepositedFundsCode, 600));
+  ASSERT_TRUE(wiz.Next());
+  ASSERT_EQ(Stored("CurrentAssets").AsInteger(), 500);
+
+  TdmCompanyWizard again(f.Services(), kToday);
+  again.Start();
+  again.SetMode(TdmCompanyWizard::Mode::ExistingCompany);
+  again.ChooseCompany(wiz.CompanyHandle());
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(again.Next());
+  EXPECT_EQ(again.ClassStartText(0), "0500");
+  EXPECT_EQ(again.SystemCodeText(kUndepositedFundsCode), "0600");
+}
+
+TEST(SetupRules, ShowsDigitsFollowsTheMask) {
+  struct Case {
+    int64_t value;
+    int size;
+    bool kept;
+  } cases[] = {{500, 4, true},     {1000, 4, true}, {9999, 4, true}, {1, 4, true},
+               {10000, 4, false},  {0, 4, false},   {-5, 4, false},  {99999, 5, true},
+               {100000, 5, false}, {500, 6, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ShowsDigits(c.value, c.size), c.kept) << c.value << "/" << c.size;
+}
+
 TEST_F(Wizard, FiscalMonthAndBooksClosedDate) {
   ToDefineAccountNumbers();
   ASSERT_TRUE(wiz.Next());

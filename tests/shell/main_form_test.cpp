@@ -40,7 +40,7 @@ class MainFormTest : public ::testing::Test {
     commands.Add({.id = "Exit1", .menu = "&File", .caption = "E&xit"});
   }
   void AddUsers() {
-    shell::SecurityAdmin admin(security.Store(), fx.Prompts(), -1, true);
+    shell::SecurityAdmin admin(security.Store(), fx.Prompts(), -1, true, /*minPasswordLength=*/1);
     admin.AddUser({.name = "alice", .password = "alice-pw", .administrator = true});
     admin.AddUser({.name = "bob", .password = "bob-pw", .labels = "?"});
   }
@@ -116,7 +116,7 @@ TEST_F(MainFormTest, TheUsersRightsReachTheMenuTheStatusBarAndThePostings) {
 }
 
 TEST_F(MainFormTest, DebugModeLogsOnAsTheSupervisorFromTheSettings) {
-  shell::SecurityAdmin admin(security.Store(), fx.Prompts(), -1, true);
+  shell::SecurityAdmin admin(security.Store(), fx.Prompts(), -1, true, /*minPasswordLength=*/1);
   admin.AddUser({.name = "supervisor", .password = "kq7", .administrator = true});
   SetDebugFlag();
   FakeLogon none;
@@ -140,7 +140,7 @@ TEST_F(MainFormTest, DebugModeLogsOnAsTheSupervisorFromTheSettings) {
 
 TEST_F(MainFormTest, DebugModeNeedsASupervisorWithAdministrativeRights) {
   AddUsers();
-  shell::SecurityAdmin admin(security.Store(), fx.Prompts(), -1, true);
+  shell::SecurityAdmin admin(security.Store(), fx.Prompts(), -1, true, /*minPasswordLength=*/1);
   admin.AddUser({.name = "supervisor", .password = "kq7"});  // no administrative rights
   SetDebugFlag();
   FakeLogon bob;

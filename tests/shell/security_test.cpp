@@ -25,7 +25,7 @@ class SecurityTest : public ::testing::Test {
   void AddUsers() {
     shell::SecurityAdmin admin(security.Store(), fx.Prompts(), -1, true);
     aliceId = *admin.AddUser({.name = "alice", .password = kSecret, .administrator = true});
-    bobId = *admin.AddUser({.name = "bob", .password = "bob-pw", .labels = "M"});
+    bobId = *admin.AddUser({.name = "bob", .password = "bob-password", .labels = "M"});
   }
 
   CompanyFixture fx;
@@ -97,7 +97,7 @@ TEST_F(SecurityTest, TheNextStartOffersTheLastUserWhoLoggedOn) {
   Registry registry(fx.ConfigDir());
   security.RememberLastUserIn(registry);
   EXPECT_TRUE(security.LastUserName().empty());
-  ASSERT_EQ(security.LogOn("BOB", "bob-pw"), LogonResult::Ok);
+  ASSERT_EQ(security.LogOn("BOB", "bob-password"), LogonResult::Ok);
   EXPECT_EQ(security.LogOn("alice", "wrong"), LogonResult::Refused);  // not remembered
 
   shell::Security next([this]() -> store::Database& { return fx.Services().SystemDb(); },
@@ -105,7 +105,7 @@ TEST_F(SecurityTest, TheNextStartOffersTheLastUserWhoLoggedOn) {
   Registry settings(fx.ConfigDir());
   next.RememberLastUserIn(settings);
   FakeLogon logon;
-  logon.Then("bob", "bob-pw");
+  logon.Then("bob", "bob-password");
   EXPECT_TRUE(next.LogOnWithDialog(logon));
   EXPECT_EQ(logon.offeredName, "bob");
 }
@@ -116,7 +116,7 @@ TEST_F(SecurityTest, ADisabledUserIsToldSoOnlyWithTheRightPassword) {
   bob.enabled = false;
   security.Store().UpdateUser(bob);
   EXPECT_EQ(security.LogOn("bob", "wrong"), LogonResult::Refused);
-  EXPECT_EQ(security.LogOn("bob", "bob-pw"), LogonResult::Disabled);
+  EXPECT_EQ(security.LogOn("bob", "bob-password"), LogonResult::Disabled);
   EXPECT_FALSE(security.LoggedOn());
   EXPECT_EQ(security.Store().UserById(bobId)->accessCount, 0);
 }
@@ -127,7 +127,7 @@ TEST_F(SecurityTest, RightsComeFromTheUserAndTheirGroups) {
   const auto clerks = admin.AddGroup({.name = "Clerks", .labels = "LQ"});
   ASSERT_TRUE(clerks);
   ASSERT_TRUE(admin.SetGroupsOfUser(bobId, {*clerks}));
-  ASSERT_EQ(security.LogOn("bob", "bob-pw"), LogonResult::Ok);
+  ASSERT_EQ(security.LogOn("bob", "bob-password"), LogonResult::Ok);
   EXPECT_EQ(security.Current().labels, "LMQ");
   for (char l : std::string("LMQ")) EXPECT_TRUE(security.MayUse(l)) << l;
   for (char l : std::string("?@DN")) EXPECT_FALSE(security.MayUse(l)) << l;
@@ -153,16 +153,17 @@ TEST_F(SecurityTest, TheDialogAllowsThreeTriesAndTellsEachRefusal) {
 
 TEST_F(SecurityTest, TheFirstStartAsksForTheFirstAdministrator) {
   FakeLogon first;
-  first.Then("", "x").Then("Pat", "").Then("Pat", "pat-pw");
+  first.Then("", "x").Then("Pat", "").Then("Pat", "a").Then("Pat", "pat-password");
   ASSERT_TRUE(security.LogOnWithDialog(first));
   EXPECT_EQ(first.firstAdminDialogs, 1);
   EXPECT_EQ(first.logonDialogs, 0);
-  EXPECT_EQ(fx.Prompts().Texts(), (std::vector<std::string>{"You must enter a user name.",
-                                                            "You must enter a password."}));
+  EXPECT_EQ(fx.Prompts().Texts(),
+            (std::vector<std::string>{"You must enter a user name.", "You must enter a password.",
+                                      "A password must have at least 8 characters."}));
   EXPECT_EQ(security.Current().name, "Pat");
   EXPECT_TRUE(security.Current().administrator);
   // Only while no user exists.
-  EXPECT_FALSE(security.CreateFirstAdministrator("Eve", "eve-pw"));
+  EXPECT_FALSE(security.CreateFirstAdministrator("Eve", "eve-password"));
   EXPECT_EQ(security.Store().Users().size(), 1u);
 }
 
@@ -199,6 +200,11 @@ TEST_F(SecurityTest, RefusedChangesAreToldAndWriteNothing) {
        "A user named bob already exists."},
       {"no password", [&] { return asAdmin.AddUser({.name = "carol"}).has_value(); },
        "You must enter a password."},
+      {"short password",
+       [&] { return asAdmin.AddUser({.name = "carol", .password = "1234567"}).has_value(); },
+       "A password must have at least 8 characters."},
+      {"short new password", [&] { return asAdmin.ChangePassword(bobId, "ab\xC3\xA9defg"); },
+       "A password must have at least 8 characters."},  // 7 characters in 8 bytes
       {"long name",
        [&] { return asAdmin.AddUser({.name = std::string(31, 'n'), .password = "x"}).has_value(); },
        "A user name can have at most 30 characters."},
@@ -233,8 +239,19 @@ TEST_F(SecurityTest, RefusedChangesAreToldAndWriteNothing) {
     EXPECT_EQ(security.Store().PasswordHash(aliceId), hashBefore);
   }
   // A user may change their own password.
-  EXPECT_TRUE(asBob.ChangePassword(bobId, "bob-new"));
-  EXPECT_EQ(security.LogOn("bob", "bob-new"), LogonResult::Ok);
+  EXPECT_TRUE(asBob.ChangePassword(bobId, "bob-new-password"));
+  EXPECT_EQ(security.LogOn("bob", "bob-new-password"), LogonResult::Ok);
+}
+
+TEST_F(SecurityTest, TheLeastPasswordLengthIsASetting) {
+  Registry registry(fx.ConfigDir());
+  registry.WriteInteger(reg::kAccountingKey, "Security", "MinPasswordLength", 12);
+  security.RememberLastUserIn(registry);
+  EXPECT_EQ(security.MinPasswordLength(), 12);
+  EXPECT_FALSE(security.CreateFirstAdministrator("Pat", "eleven-char"));
+  EXPECT_EQ(fx.Prompts().LastText(), "A password must have at least 12 characters.");
+  EXPECT_FALSE(security.AnyUser());
+  EXPECT_TRUE(security.CreateFirstAdministrator("Pat", "twelve-chars"));
 }
 
 }  // namespace

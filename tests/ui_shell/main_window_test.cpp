@@ -172,7 +172,7 @@ TEST_F(MainWindowTest, TheDebugMenuAndItsViewersNeedDebugMode) {
     EXPECT_TRUE(w.Workspace()->subWindowList().isEmpty());
     window.reset();
   }
-  shell::SecurityAdmin admin(security.Store(), Prompts(), -1, true);
+  shell::SecurityAdmin admin(security.Store(), Prompts(), -1, true, /*minPasswordLength=*/1);
   admin.AddUser({.name = "supervisor", .password = "kq7", .administrator = true});
   GetRegistry().WriteBool(reg::kAccountingKey, "DebugOptions", "DebugFlag", true);
   commands = ui::CommandRegistry();

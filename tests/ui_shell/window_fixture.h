@@ -49,7 +49,7 @@ class WindowFixture : public BooksFixture {
   WindowFixture()
       : security([this]() -> store::Database& { return Services().SystemDb(); }, Prompts(),
                  "test") {
-    shell::SecurityAdmin admin(security.Store(), Prompts(), -1, true);
+    shell::SecurityAdmin admin(security.Store(), Prompts(), -1, true, /*minPasswordLength=*/1);
     aliceId = *admin.AddUser({.name = "alice", .password = "alice-pw", .administrator = true});
     bobId = *admin.AddUser({.name = "bob", .password = "bob-pw", .labels = "?"});
   }

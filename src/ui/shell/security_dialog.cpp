@@ -93,7 +93,8 @@ TfrmSecurity::TfrmSecurity(shell::Security& security, Prompts& prompts, bool deb
 
 shell::SecurityAdmin TfrmSecurity::Admin() {
   return shell::SecurityAdmin(security_.Store(), prompts_, security_.Current().id,
-                              debugMode_ || security_.Current().administrator);
+                              debugMode_ || security_.Current().administrator,
+                              security_.MinPasswordLength());
 }
 
 QWidget* TfrmSecurity::BuildUsersTab() {
