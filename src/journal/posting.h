@@ -24,9 +24,9 @@
 namespace mb::journal {
 
 struct PostLine {
-  std::string account;
-  std::string amount;
-  std::string description;
+  std::string account{};
+  std::string amount{};
+  std::string description{};
   int sourceLine = 0;  // where the line came from (0: not from a file)
 };
 

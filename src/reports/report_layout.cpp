@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/text.h"
+
 namespace mb::reports {
 
 namespace {
@@ -10,13 +12,6 @@ namespace {
 constexpr double kMmPerPt = 25.4 / 72.0;
 constexpr double kDefaultTabMm = 12.7;
 constexpr double kEpsilon = 0.001;
-
-size_t CodePoints(std::string_view s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
 
 // Byte offsets where UTF-8 characters start, plus the end.
 std::vector<size_t> CharStarts(std::string_view s) {
@@ -56,7 +51,7 @@ std::string NormalizeBreaks(std::string_view s) {
 }  // namespace
 
 double FixedMetrics::WidthMm(std::string_view text, const FontSpec& font) const {
-  return static_cast<double>(CodePoints(text)) * font.sizePt * 0.5 * kMmPerPt;
+  return static_cast<double>(Utf8Length(text)) * font.sizePt * 0.5 * kMmPerPt;
 }
 
 double FixedMetrics::LineHeightMm(const FontSpec& font) const {

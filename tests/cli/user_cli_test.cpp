@@ -65,10 +65,13 @@ TEST_F(UserCli, TheFirstUserIsAnAdministratorAndOnlyAHashIsStored) {
     EXPECT_EQ(hash.rfind("$argon2id$", 0), 0u) << hash;
     EXPECT_EQ(sys.ScalarValue("SELECT COUNT(*) FROM \"qxLogons\"").AsInteger(), 1);
   }
-  for (const fs::path dir : {cli.DataRoot(), cli.ConfigDir()})
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-      if (e.is_regular_file())
+  for (const fs::path& dir : {cli.DataRoot(), cli.ConfigDir()}) {
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+      if (e.is_regular_file()) {
         EXPECT_EQ(Slurp(e.path()).find(kAdminPassword), std::string::npos) << e.path();
+      }
+    }
+  }
 }
 
 TEST_F(UserCli, CommandsNeedALogOnAndTheRightsThatCoverThem) {

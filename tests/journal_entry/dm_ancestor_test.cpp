@@ -53,11 +53,13 @@ class DmAncestorTest : public BooksFixture, public ::testing::Test {
   // Writes a check and saves it by moving on to a new one; returns its handle.
   int64_t Saved(const std::string& reference, const std::string& total,
                 const std::vector<std::pair<int64_t, std::string>>& lines, int64_t name = 0) {
-    if (!dm->qxSrcJrnl.IsAdding()) EXPECT_TRUE(dm->NavigateNew());
+    if (!dm->SrcJrnl().IsAdding()) {
+      EXPECT_TRUE(dm->NavigateNew());
+    }
     Write(reference, total, lines, name);
     dm->lastSaved = 0;
     EXPECT_TRUE(dm->NavigateNext());
-    EXPECT_TRUE(dm->qxSrcJrnl.IsAdding());
+    EXPECT_TRUE(dm->SrcJrnl().IsAdding());
     return dm->lastSaved;
   }
   int64_t Count(const std::string& sql) { return Books().ScalarValue(sql).AsInteger(); }
@@ -79,7 +81,7 @@ class DmAncestorTest : public BooksFixture, public ::testing::Test {
 };
 
 TEST_F(DmAncestorTest, ANewCheckWithOnlyItsBankChosenIsNotModifiedAndMovingOnSavesNothing) {
-  ASSERT_TRUE(dm->qxSrcJrnl.IsAdding());
+  ASSERT_TRUE(dm->SrcJrnl().IsAdding());
   EXPECT_TRUE(dm->JustStarted());
   EXPECT_EQ(dm->header.FieldByName("DateOfTransaction").AsDate(), today);
   dm->SetHeader("hBank", Value(bank));
@@ -110,7 +112,7 @@ TEST_F(DmAncestorTest, MovingOnSavesAndLeavingAStoredCheckSavesItAgainUnlessCanc
   EXPECT_EQ(shell.refreshes, 1);
   EXPECT_FALSE(dm->lastIsExisting);
   // The saved check is not moved away from by the engine: a blank one follows it.
-  EXPECT_TRUE(dm->qxSrcJrnl.IsAdding());
+  EXPECT_TRUE(dm->SrcJrnl().IsAdding());
   EXPECT_TRUE(dm->JustStarted());
   EXPECT_EQ(dm->ThisTransaction(), 0);
   EXPECT_FALSE(dm->Modified());
@@ -205,13 +207,13 @@ TEST_F(DmAncestorTest, SavingIsRefusedWithTheRightMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(dm->qxSrcJrnl.IsAdding());
+    ASSERT_TRUE(dm->SrcJrnl().IsAdding());
     c.write();
     Prompts().Clear();
     EXPECT_FALSE(dm->NavigateNext());
     EXPECT_EQ(Prompts().LastText(), c.message);
     EXPECT_EQ(JournalRows(), 0);
-    EXPECT_TRUE(dm->qxSrcJrnl.IsAdding());  // still on the check
+    EXPECT_TRUE(dm->SrcJrnl().IsAdding());  // still on the check
     dm->CancelChanges();
     dm->StartNewTransaction();
   }
@@ -446,7 +448,7 @@ TEST_F(DmAncestorTest, LinesAreDeletedThroughTheModule) {
   Prompts().AnswerYes();
   ASSERT_TRUE(dm->ConfirmDeleteLine(firstEntry));
   EXPECT_TRUE(dm->Modified());
-  EXPECT_EQ(dm->qxSrcJrnl.QueuedDeletions(), std::vector<int64_t>{firstEntry});
+  EXPECT_EQ(dm->SrcJrnl().QueuedDeletions(), std::vector<int64_t>{firstEntry});
   dm->lines.Delete();
   dm->SetHeader("Amount", Value(Money::FromUnits(40)));
   ASSERT_TRUE(dm->SaveIfNeeded());
@@ -472,7 +474,7 @@ TEST_F(DmAncestorTest, LinesAreDeletedThroughTheModule) {
                                  dm->lines.FieldByName("Amount"), Money::FromUnits(40));
   EXPECT_EQ(dm->lines.RecordCount(), 0);
   EXPECT_EQ(shell.handed, std::vector<Money>{Money::FromUnits(40)});
-  EXPECT_EQ(dm->qxSrcJrnl.QueuedDeletions().size(), 1u);
+  EXPECT_EQ(dm->SrcJrnl().QueuedDeletions().size(), 1u);
   EXPECT_TRUE(dm->Modified());
 }
 

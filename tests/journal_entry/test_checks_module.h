@@ -27,7 +27,7 @@ class TdmTestChecks : public journal::TdmAncestor {
     lines.AddField("hSourceTransaction", FieldType::Integer);
     lines.AddCalculatedField({"AccountName", FieldType::Text, 80});
 
-    auto& e = qxSrcJrnl;
+    auto& e = SrcJrnl();
     e.DataSets.Control = &header;
     e.DataSets.Detail = &lines;
     e.ControlFields.AccountNumber = "hBank";

@@ -116,10 +116,12 @@ TEST(Pagination, ThreeGroupLevelsRepeatHeadsAndTotalEveryLevel) {
     ASSERT_EQ(heads.size(), 1u);
     for (const PlacedItem& item : p.items) {
       if (item.band == BandKind::GroupHeader || item.band == BandKind::Detail ||
-          item.band == BandKind::GroupFooter || item.band == BandKind::Summary)
+          item.band == BandKind::GroupFooter || item.band == BandKind::Summary) {
         EXPECT_GT(item.rect.top, heads[0]->rect.top);
-      if (item.band != BandKind::PageFooter)
+      }
+      if (item.band != BandKind::PageFooter) {
         EXPECT_LE(item.rect.top + item.rect.height, bodyBottom + 0.001) << item.text;
+      }
     }
     // The first detail line of the page sits under the headers of all its groups.
     const auto amounts = ItemsNamed(p, "Amount");

@@ -42,7 +42,7 @@ class MainFormTest : public ::testing::Test {
   void AddUsers() {
     shell::SecurityAdmin admin(security.Store(), fx.Prompts(), -1, true, /*minPasswordLength=*/1);
     admin.AddUser({.name = "alice", .password = "alice-pw", .administrator = true});
-    admin.AddUser({.name = "bob", .password = "bob-pw", .labels = "?"});
+    admin.AddUser({.name = "bob", .password = "bob-pass", .labels = "?"});
   }
   void SetDebugFlag() {
     fx.GetRegistry().WriteBool(reg::kAccountingKey, "DebugOptions", "DebugFlag", true);
@@ -77,7 +77,7 @@ TEST_F(MainFormTest, ClosingAsksOnlyWhenChildWindowsAreOpen) {
 TEST_F(MainFormTest, TheUsersRightsReachTheMenuTheStatusBarAndThePostings) {
   AddUsers();
   FakeLogon bob;
-  bob.Then("bob", "bob-pw");
+  bob.Then("bob", "bob-pass");
   ASSERT_TRUE(form.LogOnAtStart(bob));
   form.ApplyAccess();
   EXPECT_EQ(frame.userName, "bob");
@@ -144,7 +144,7 @@ TEST_F(MainFormTest, DebugModeNeedsASupervisorWithAdministrativeRights) {
   admin.AddUser({.name = "supervisor", .password = "kq7"});  // no administrative rights
   SetDebugFlag();
   FakeLogon bob;
-  bob.Then("bob", "bob-pw");
+  bob.Then("bob", "bob-pass");
   ASSERT_TRUE(form.LogOnAtStart(bob));
   EXPECT_EQ(fx.Prompts().Texts(),
             std::vector<std::string>{"There is a problem with the security files."});

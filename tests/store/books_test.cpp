@@ -31,8 +31,9 @@ TEST_F(BooksTest, EveryTableHasItsFieldsInOrderWithTypesWidthsAndIndexes) {
       EXPECT_EQ(have.fields[i].name, want->fields[i].name) << want->name;
       EXPECT_EQ(have.fields[i].type, want->fields[i].type)
           << want->name << "." << want->fields[i].name;
-      if (want->fields[i].type == FieldType::Text)
+      if (want->fields[i].type == FieldType::Text) {
         EXPECT_EQ(have.fields[i].size, EffectiveWidth(want->fields[i])) << want->fields[i].name;
+      }
     }
     for (const IndexDef& idx : want->indexes)
       EXPECT_TRUE(have.FindIndex(idx.name) != nullptr) << want->name << " " << idx.name;

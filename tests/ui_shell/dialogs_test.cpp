@@ -45,7 +45,7 @@ TEST_F(DialogsTest, TheLogonDialogRefusesAWrongPasswordAndAcceptsTheRightOne) {
     dialog->OkButton()->click();
     stayedOpen = dialog->isVisible();
     EXPECT_TRUE(dialog->Password()->text().isEmpty());
-    dialog->Password()->setText(QStringLiteral("bob-pw"));
+    dialog->Password()->setText(QStringLiteral("bob-pass"));
     dialog->OkButton()->click();
   });
   EXPECT_TRUE(security.LogOnWithDialog(prompt));
@@ -72,11 +72,11 @@ TEST_F(DialogsTest, TheFirstAdministratorTypesThePasswordTwice) {
     EXPECT_EQ(dialog->focusWidget(), dialog->UserName());
     EXPECT_EQ(dialog->UserName()->nextInFocusChain(), dialog->Password());
     dialog->UserName()->setText(QStringLiteral("Pat"));
-    dialog->Password()->setText(QStringLiteral("pat-pw"));
-    dialog->Confirm()->setText(QStringLiteral("pat-pX"));
+    dialog->Password()->setText(QStringLiteral("pat-pass"));
+    dialog->Confirm()->setText(QStringLiteral("pat-pasX"));
     dialog->OkButton()->click();
-    dialog->Password()->setText(QStringLiteral("pat-pw"));
-    dialog->Confirm()->setText(QStringLiteral("pat-pw"));
+    dialog->Password()->setText(QStringLiteral("pat-pass"));
+    dialog->Confirm()->setText(QStringLiteral("pat-pass"));
     dialog->OkButton()->click();
   });
   ASSERT_TRUE(sec.LogOnWithDialog(prompt));

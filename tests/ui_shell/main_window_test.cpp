@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, TheOnlyCompanyOpensWithoutADialogAndTheWindowShowsIt) {
 }
 
 TEST_F(MainWindowTest, AUserWithoutLabelMSeesNoCashDisbursementsAndItsTasksEntryIsADash) {
-  ui::TfrmMirabookMain& w = Start("bob", "bob-pw", AddCashDisbursements);
+  ui::TfrmMirabookMain& w = Start("bob", "bob-pass", AddCashDisbursements);
   QAction* cd = w.CommandAction("CashDisbursements1");
   ASSERT_NE(cd, nullptr);
   EXPECT_FALSE(cd->isVisible());

@@ -1,5 +1,5 @@
 // A company with its chart, two users and a main window for the window tests.
-//   alice: administrator ("alice-pw");  bob: only label '?' ("bob-pw").
+//   alice: administrator ("alice-pw");  bob: only label '?' ("bob-pass").
 #pragma once
 
 #include <QApplication>
@@ -51,7 +51,7 @@ class WindowFixture : public BooksFixture {
                  "test") {
     shell::SecurityAdmin admin(security.Store(), Prompts(), -1, true, /*minPasswordLength=*/1);
     aliceId = *admin.AddUser({.name = "alice", .password = "alice-pw", .administrator = true});
-    bobId = *admin.AddUser({.name = "bob", .password = "bob-pw", .labels = "?"});
+    bobId = *admin.AddUser({.name = "bob", .password = "bob-pass", .labels = "?"});
   }
   ~WindowFixture() { window.reset(); }
 

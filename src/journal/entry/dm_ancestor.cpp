@@ -56,32 +56,32 @@ class BusyShown {
 // --- Creation -----------------------------------------------------------------------------
 
 TdmAncestor::TdmAncestor(company::CompanyServices& services)
-    : qxSrcJrnl(services), services_(services), accountNames_(services), modifiedTest_(qxSrcJrnl) {
+    : srcJrnl_(services), services_(services), accountNames_(services), modifiedTest_(srcJrnl_) {
   // The engine as every entry module starts it; descendants change what they need.
-  qxSrcJrnl.SetAllowAddNew(false);
-  qxSrcJrnl.AllowZeroAmount = false;
-  qxSrcJrnl.ReverseNegatives = false;
-  qxSrcJrnl.ReversingEntry = false;
-  qxSrcJrnl.SetUseJrnlClassToNavigate(false);
-  qxSrcJrnl.ControlFields.AccountNumberType = TisDBCR::isDebit;
-  qxSrcJrnl.DetailFields.AccountNumberType = TisDBCR::isDebit;
-  qxSrcJrnl.ControlFields.SetJournalClass(TJrnlEnum::jeINVALID);
-  qxSrcJrnl.OnDeleteFail = [this](bool& deleteAnyway, int64_t h, int64_t back, int64_t forward,
-                                  TFailureType type) {
+  srcJrnl_.SetAllowAddNew(false);
+  srcJrnl_.AllowZeroAmount = false;
+  srcJrnl_.ReverseNegatives = false;
+  srcJrnl_.ReversingEntry = false;
+  srcJrnl_.SetUseJrnlClassToNavigate(false);
+  srcJrnl_.ControlFields.AccountNumberType = TisDBCR::isDebit;
+  srcJrnl_.DetailFields.AccountNumberType = TisDBCR::isDebit;
+  srcJrnl_.ControlFields.SetJournalClass(TJrnlEnum::jeINVALID);
+  srcJrnl_.OnDeleteFail = [this](bool& deleteAnyway, int64_t h, int64_t back, int64_t forward,
+                                 TFailureType type) {
     qxSrcJrnlDeleteFail(deleteAnyway, h, back, forward, type);
   };
   modifiedTest_.SetModified(false);
   busy_ = false;
-  qxSrcJrnl.SetIsAdding(false);
+  srcJrnl_.SetIsAdding(false);
 
   canClose_ = false;
   if (!services_.CompanyOpen()) throw Error("No company is open");
   previousControlAccount_ = -1;
-  qxSrcJrnl.OpenJournal();
+  srcJrnl_.OpenJournal();
   const Date booksClosed = services_.PostingLockDate();
-  if (!booksClosed.IsEmpty()) qxSrcJrnl.SetBooksClosedDate(booksClosed);
-  defaultDate_ = qxSrcJrnl.DefaultTransactionDate();
-  qxSrcJrnl.ControlFields.UserId = services_.UserId();
+  if (!booksClosed.IsEmpty()) srcJrnl_.SetBooksClosedDate(booksClosed);
+  defaultDate_ = srcJrnl_.DefaultTransactionDate();
+  srcJrnl_.ControlFields.UserId = services_.UserId();
   canClose_ = true;
 }
 
@@ -91,8 +91,8 @@ TdmAncestor::~TdmAncestor() {
 }
 
 void TdmAncestor::SetClock(std::function<Date()> today) {
-  qxSrcJrnl.SetClock(std::move(today));
-  defaultDate_ = qxSrcJrnl.DefaultTransactionDate();
+  srcJrnl_.SetClock(std::move(today));
+  defaultDate_ = srcJrnl_.DefaultTransactionDate();
 }
 
 // Every field change of the bound datasets goes to the change tracker.
@@ -153,37 +153,37 @@ store::Field* TdmAncestor::DetailField(const std::string& name) const {
 }
 
 int64_t TdmAncestor::ThisTransaction() const {
-  store::Field* f = ControlField(qxSrcJrnl.LinkingFields.hThisTransaction);
+  store::Field* f = ControlField(srcJrnl_.LinkingFields.hThisTransaction);
   return f ? f->AsInteger() : 0;
 }
 
 Money TdmAncestor::HeaderAmount() const {
-  store::Field* f = ControlField(qxSrcJrnl.ControlFields.Amount);
+  store::Field* f = ControlField(srcJrnl_.ControlFields.Amount);
   return f ? f->AsMoney() : Money();
 }
 
-int64_t TdmAncestor::GetControlAccount() const { return qxSrcJrnl.NavigationAccount(); }
+int64_t TdmAncestor::GetControlAccount() const { return srcJrnl_.NavigationAccount(); }
 
 std::string TdmAncestor::GetReference() const {
-  store::Field* f = ControlField(qxSrcJrnl.ControlFields.Reference);
+  store::Field* f = ControlField(srcJrnl_.ControlFields.Reference);
   return f ? f->AsString() : std::string();
 }
 
 Date TdmAncestor::GetTransactionDate() const {
-  store::Field* f = ControlField(qxSrcJrnl.ControlFields.DateOfTransaction);
+  store::Field* f = ControlField(srcJrnl_.ControlFields.DateOfTransaction);
   return f ? f->AsDate() : Date();
 }
 
 void TdmAncestor::SetJournalClass(TJrnlEnum c) {
-  if (c == qxSrcJrnl.ControlFields.JournalClass()) return;
-  qxSrcJrnl.ControlFields.SetJournalClass(c);
+  if (c == srcJrnl_.ControlFields.JournalClass()) return;
+  srcJrnl_.ControlFields.SetJournalClass(c);
 }
 
 // --- Virtual operations -----------------------------------------------------------------
 
 bool TdmAncestor::ValidateAccounts() {
-  store::Field* control = ControlField(qxSrcJrnl.ControlFields.AccountNumber);
-  store::Field* line = DetailField(qxSrcJrnl.DetailFields.AccountNumber);
+  store::Field* control = ControlField(srcJrnl_.ControlFields.AccountNumber);
+  store::Field* line = DetailField(srcJrnl_.DetailFields.AccountNumber);
   return control && line && control->AsInteger() > 0 && line->AsInteger() > 0;
 }
 
@@ -204,7 +204,7 @@ void TdmAncestor::ShowTransaction(int64_t hTransaction) {
 
 void TdmAncestor::DisplayTransaction(int64_t hTransaction) {
   ClosingHeld held(canClose_);
-  qxSrcJrnl.GotoTransaction(hTransaction);
+  srcJrnl_.GotoTransaction(hTransaction);
   ResetModified();
 }
 
@@ -213,10 +213,10 @@ void TdmAncestor::StartNewTransaction() {
   store::Dataset* header = Header();
   store::Dataset* lines = Lines();
   if (!header || !lines) throw Error("The entry module has not bound its datasets to the engine");
-  qxSrcJrnl.ClearQueuedDeletions();
+  srcJrnl_.ClearQueuedDeletions();
   header->Close();
   lines->Close();
-  qxSrcJrnl.ReversingEntry = false;
+  srcJrnl_.ReversingEntry = false;
 
   header->Open();
   header->Append();
@@ -224,7 +224,7 @@ void TdmAncestor::StartNewTransaction() {
   if (header->Editing()) header->Post();
   ResetModified();
 
-  qxSrcJrnl.NewTransaction();
+  srcJrnl_.NewTransaction();
   justStarted_ = true;
   lines->Open();
 }
@@ -267,7 +267,7 @@ bool TdmAncestor::SaveTransaction() {
     return false;
   }
   try {
-    return qxSrcJrnl.SaveTransaction();
+    return srcJrnl_.SaveTransaction();
   } catch (const AbortError&) {
     throw;
   } catch (const TSrcJrnlException& e) {
@@ -286,7 +286,7 @@ bool TdmAncestor::SaveTransaction() {
 
 bool TdmAncestor::CancelChanges() {
   if (Modified()) {
-    qxSrcJrnl.ClearQueuedDeletions();
+    srcJrnl_.ClearQueuedDeletions();
     cancelled_ = true;
   }
   return true;
@@ -303,22 +303,22 @@ bool TdmAncestor::NavigatePrior() {
   try {
     result = SaveIfNeeded();
     if (result) {
-      qxSrcJrnl.ReversingEntry = false;
-      result = qxSrcJrnl.PriorTransaction();
+      srcJrnl_.ReversingEntry = false;
+      result = srcJrnl_.PriorTransaction();
       ResetModified();
-      if (qxSrcJrnl.IsAdding()) StartNewTransaction();
+      if (srcJrnl_.IsAdding()) StartNewTransaction();
     }
   } catch (...) {
-    qxSrcJrnl.ClearQueuedDeletions();
+    srcJrnl_.ClearQueuedDeletions();
     throw;
   }
-  qxSrcJrnl.ClearQueuedDeletions();
+  srcJrnl_.ClearQueuedDeletions();
   return result;
 }
 
 bool TdmAncestor::NavigateNext() {
   if (busy_) return true;
-  if (qxSrcJrnl.IsAdding() && !Modified()) return true;
+  if (srcJrnl_.IsAdding() && !Modified()) return true;
   ClosingHeld held(canClose_);
   BusyShown cursor(shell_);
   Flag busy(busy_, true);
@@ -327,21 +327,21 @@ bool TdmAncestor::NavigateNext() {
     const bool wasJustStarted = justStarted_;
     result = SaveIfNeeded();
     if (result) {
-      qxSrcJrnl.ReversingEntry = false;
+      srcJrnl_.ReversingEntry = false;
       // A transaction just started and now saved stays shown.
-      if (!wasJustStarted) result = qxSrcJrnl.NextTransaction();
+      if (!wasJustStarted) result = srcJrnl_.NextTransaction();
       ResetModified();
-      if (qxSrcJrnl.IsAdding()) {
+      if (srcJrnl_.IsAdding()) {
         StartNewTransaction();
       } else {
         justStarted_ = false;
       }
     }
   } catch (...) {
-    qxSrcJrnl.ClearQueuedDeletions();
+    srcJrnl_.ClearQueuedDeletions();
     throw;
   }
-  qxSrcJrnl.ClearQueuedDeletions();
+  srcJrnl_.ClearQueuedDeletions();
   return result;
 }
 
@@ -351,13 +351,13 @@ bool TdmAncestor::NavigateNew() {
   Flag busy(busy_, true);
   const bool result = SaveIfNeeded();
   if (result) {
-    qxSrcJrnl.NewTransaction();
+    srcJrnl_.NewTransaction();
     StartNewTransaction();
   }
   return result;
 }
 
-bool TdmAncestor::IsFirstTransaction() { return qxSrcJrnl.Navigator().IsFirst(); }
+bool TdmAncestor::IsFirstTransaction() { return srcJrnl_.Navigator().IsFirst(); }
 
 // --- Deleting -----------------------------------------------------------------------------
 
@@ -366,9 +366,9 @@ bool TdmAncestor::DeleteCurrentTransaction() {
   if (!GetPrompts().YesNo(entry_text::kConfirmDelete)) return false;
   // A refused deletion leaves the shown transaction, its pending line deletions included,
   // as it was.
-  if (!qxSrcJrnl.DeleteTransaction()) return false;
-  qxSrcJrnl.ClearQueuedDeletions();
-  if (qxSrcJrnl.IsAdding()) StartNewTransaction();
+  if (!srcJrnl_.DeleteTransaction()) return false;
+  srcJrnl_.ClearQueuedDeletions();
+  if (srcJrnl_.IsAdding()) StartNewTransaction();
   ResetModified();
   if (shell_) shell_->RefreshRegisters();
   return true;
@@ -387,7 +387,7 @@ void TdmAncestor::qxSrcJrnlDeleteFail(bool& deleteAnyway, int64_t /*hTransaction
 }
 
 void TdmAncestor::MarkEntryDeleted(int64_t hEntry) {
-  if (hEntry > 0) qxSrcJrnl.QueueEntryDeletion(hEntry);
+  if (hEntry > 0) srcJrnl_.QueueEntryDeletion(hEntry);
   modifiedTest_.SetModified(true);
 }
 
@@ -423,7 +423,7 @@ Money TdmAncestor::FillRemainder(store::Field& amountField, Money total) {
   const Money before = amountField.AsMoney();
   const bool wasEditing = lines.Editing();
   const bool inserting = lines.State() == store::DatasetState::Insert;
-  TBalanceCheck check(*header, lines, qxSrcJrnl.ControlFields.Amount, amountField.Name());
+  TBalanceCheck check(*header, lines, srcJrnl_.ControlFields.Amount, amountField.Name());
   check.InBalance();
   const Money others = check.DetailTotal();
   const Money remainder = total.IsZero() ? others : total - others;
@@ -440,10 +440,10 @@ Money TdmAncestor::FillRemainder(store::Field& amountField, Money total) {
 
 void TdmAncestor::SetControlAccount(int64_t hAccount) {
   if (hAccount == 0) return;
-  const int64_t navigating = qxSrcJrnl.NavigationAccount();
+  const int64_t navigating = srcJrnl_.NavigationAccount();
   previousControlAccount_ = navigating == -1 ? hAccount : navigating;
   currentControlAccount_ = hAccount;
-  qxSrcJrnl.SetNavigationAccount(hAccount);
+  srcJrnl_.SetNavigationAccount(hAccount);
 }
 
 // --- Dates --------------------------------------------------------------------------------
@@ -468,7 +468,7 @@ bool TdmAncestor::ValidateTransactionDate(store::Field& dateField) {
     if (!ds.Editing()) ds.Edit();
     dateField.Set(Value(to));
   };
-  const Date closed = qxSrcJrnl.BooksClosedDate();
+  const Date closed = srcJrnl_.BooksClosedDate();
   if (d > closed) {
     const bool ok = CheckOpenPeriod(d);
     if (!ok) {
@@ -483,7 +483,7 @@ bool TdmAncestor::ValidateTransactionDate(store::Field& dateField) {
 }
 
 bool TdmAncestor::CheckOpenPeriod(Date d) {
-  if (qxSrcJrnl.CheckDate(d) != TqxSrcJrnl::DateCheck::TooFarAhead) return true;
+  if (srcJrnl_.CheckDate(d) != TqxSrcJrnl::DateCheck::TooFarAhead) return true;
   ShowInfo(entry_text::kTooManyMonths);
   return false;
 }
@@ -491,23 +491,23 @@ bool TdmAncestor::CheckOpenPeriod(Date d) {
 // --- Checks on stored transactions ----------------------------------------------------------
 
 bool TdmAncestor::IsEntryInClosedPeriod(int64_t hEntry) {
-  return StoredDateInClosedPeriod(qxSrcJrnl.Store().EntryDate(hEntry));
+  return StoredDateInClosedPeriod(srcJrnl_.Store().EntryDate(hEntry));
 }
 
 bool TdmAncestor::IsTransactionInClosedPeriod(int64_t hTransaction) {
-  return StoredDateInClosedPeriod(qxSrcJrnl.Store().TransactionDate(hTransaction));
+  return StoredDateInClosedPeriod(srcJrnl_.Store().TransactionDate(hTransaction));
 }
 
 bool TdmAncestor::StoredDateInClosedPeriod(std::optional<Date> stored) {
   // The engine's date window decides; a row that is gone is in no period.
-  if (!stored || qxSrcJrnl.CheckDate(*stored) != TqxSrcJrnl::DateCheck::OnOrBeforeBooksClosed)
+  if (!stored || srcJrnl_.CheckDate(*stored) != TqxSrcJrnl::DateCheck::OnOrBeforeBooksClosed)
     return false;
   ShowInfo(entry_text::kClosedPeriod);
   return true;
 }
 
 bool TdmAncestor::IsFundRaisingTransaction(int64_t hTransaction) {
-  const Value cls = dbLocal().ScalarValue(
+  const Value cls = Books().ScalarValue(
       "SELECT \"Hkey_JournalClass\" FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :hTrans "
       "ORDER BY \"Key_Transaction\", \"Pkey_Journal\" LIMIT 1",
       {{"hTrans", Value(hTransaction)}});
@@ -517,7 +517,7 @@ bool TdmAncestor::IsFundRaisingTransaction(int64_t hTransaction) {
 }
 
 bool TdmAncestor::IsTransactionCleared(int64_t hTransaction) {
-  store::Query q(dbLocal(),
+  store::Query q(Books(),
                  "SELECT * FROM \"qxJournalTransInfo_V1\" WHERE \"hThisTransaction\" = "
                  ":hTransaction");
   q.SetParam("hTransaction", Value(hTransaction));
@@ -544,7 +544,7 @@ bool TdmAncestor::IsTransactionCleared(int64_t hTransaction) {
 
 bool TdmAncestor::DuplicateCheck(const std::string& sql, const store::Params& params) {
   // The reference is a bound value: whatever the user typed is compared, never run.
-  return dbLocal().ScalarValue(sql, params).AsString() == "1";
+  return Books().ScalarValue(sql, params).AsString() == "1";
 }
 
 bool TdmAncestor::ReferenceUsedForName(int64_t hName, int64_t hTransaction,

@@ -13,7 +13,7 @@
 //       header_.AddField("hThisTransaction", FieldType::Integer);  ... the other fields
 //       lines_.AddField("hThisEntry", FieldType::Integer);  ...
 //       lines_.AddCalculatedField({"AccountName", FieldType::Text, 80});
-//       auto& e = qxSrcJrnl;
+//       auto& e = SrcJrnl();
 //       e.DataSets = {&header_, &lines_};
 //       e.ControlFields.AccountNumber = "hBank";   // ... Amount, hName, DateOfTransaction
 //       e.ControlFields.AccountNumberType = TisDBCR::isCredit;
@@ -133,11 +133,16 @@ class TdmAncestor {
   TdmAncestor& operator=(const TdmAncestor&) = delete;
 
   // --- Components ----------------------------------------------------------------------
-  TqxSrcJrnl qxSrcJrnl;
+ private:
+  TqxSrcJrnl srcJrnl_;  // declared first: the members built on it come later
+
+ public:
+  // The module's posting engine (the design's qxSrcJrnl component).
+  TqxSrcJrnl& SrcJrnl() { return srcJrnl_; }
   TAccountNameDisplayManager& AccountNames() { return accountNames_; }
   TModifiedTest& ModifiedTest() { return modifiedTest_; }
   company::CompanyServices& Services() { return services_; }
-  store::Database& dbLocal() { return services_.CompanyDb(); }
+  store::Database& Books() { return services_.CompanyDb(); }
   Prompts& GetPrompts() { return services_.GetPrompts(); }
   // The window around the module (null: none, as in tests of the module alone).
   void SetShell(EntryShell* shell) { shell_ = shell; }
@@ -196,7 +201,7 @@ class TdmAncestor {
   int64_t GetControlAccount() const;
   std::string GetReference() const;
   Date GetTransactionDate() const;
-  TJrnlEnum JournalClass() const { return qxSrcJrnl.ControlFields.JournalClass(); }
+  TJrnlEnum JournalClass() const { return srcJrnl_.ControlFields.JournalClass(); }
   void SetJournalClass(TJrnlEnum c);
   bool ValidateTransactionDate(store::Field& dateField);
   bool CheckOpenPeriod(Date d);
@@ -226,12 +231,12 @@ class TdmAncestor {
   // The header's total.
   Money HeaderAmount() const;
   // Today as the engine sees it; SetClock fixes it (and DefaultDate) for tests.
-  Date Today() const { return qxSrcJrnl.Today(); }
+  Date Today() const { return srcJrnl_.Today(); }
   void SetClock(std::function<Date()> today);
 
  protected:
-  store::Dataset* Header() const { return qxSrcJrnl.DataSets.Control; }
-  store::Dataset* Lines() const { return qxSrcJrnl.DataSets.Detail; }
+  store::Dataset* Header() const { return srcJrnl_.DataSets.Control; }
+  store::Dataset* Lines() const { return srcJrnl_.DataSets.Detail; }
   // Field of the header by name, falling back to the lines (the general journal binds the
   // control account to a line field); null when unbound or missing.
   store::Field* ControlField(const std::string& name) const;

@@ -22,10 +22,10 @@ namespace mb::ui {
 // A list a column or a box chooses from: the rows of a dataset, each known by a key.
 struct LookupSource {
   store::Dataset* list = nullptr;
-  std::string keyField;      // the value stored ("hAccount")
-  std::string numberField;   // searched by number ("AccountNumberStr")
-  std::string nameField;     // searched by name ("AccountName")
-  std::string displayField;  // shown; empty: the number and the name joined by a space
+  std::string keyField{};      // the value stored ("hAccount")
+  std::string numberField{};   // searched by number ("AccountNumberStr")
+  std::string nameField{};     // searched by name ("AccountName")
+  std::string displayField{};  // shown; empty: the number and the name joined by a space
   bool Valid() const { return list && !keyField.empty(); }
 };
 

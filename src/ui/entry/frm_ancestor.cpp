@@ -160,7 +160,7 @@ bool TfrmAncestor::ShowStep() {
     return false;
   }
   DataModule().ShowTransaction(hTransaction_);
-  prevButton_->setEnabled(!DataModule().IsFirstTransaction() || DataModule().qxSrcJrnl.IsAdding());
+  prevButton_->setEnabled(!DataModule().IsFirstTransaction() || DataModule().SrcJrnl().IsAdding());
   UpdateCommands();
   return true;
 }
@@ -329,7 +329,7 @@ bool TfrmAncestor::eventFilter(QObject* watched, QEvent* e) {
 // --- Helpers --------------------------------------------------------------------------------
 
 void TfrmAncestor::PostDetail() {
-  if (store::Dataset* lines = DataModule().qxSrcJrnl.DataSets.Detail; lines && lines->Editing())
+  if (store::Dataset* lines = DataModule().SrcJrnl().DataSets.Detail; lines && lines->Editing())
     lines->Post();
 }
 
