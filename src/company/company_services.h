@@ -33,6 +33,7 @@
 #include "accounts/account_listing.h"
 #include "accounts/account_structure.h"
 #include "company/program_context.h"
+#include "core/handles.h"
 #include "core/ini_file.h"
 #include "store/database.h"
 
@@ -95,8 +96,9 @@ class CompanyServices {
   bool SetCompanyHandle(int64_t handle);
   std::string CompanyName() const { return values_.Get("Company Name"); }
   std::string SubDirectory() const { return values_.Get("SubDirectory"); }
-  int64_t UserId() const { return userId_; }
-  void SetUserId(int64_t id) { userId_ = id; }
+  // The user logged on (-1 after log-off); travels as a handle of its own kind.
+  UserHandle UserId() const { return userId_; }
+  void SetUserId(UserHandle id) { userId_ = id; }
   std::string UserName() const { return userName_; }
   void SetUserName(std::string name) { userName_ = std::move(name); }
   // Debug mode: the supervisor's log-on under the debug flag (set by the main window). Only
@@ -173,7 +175,7 @@ class CompanyServices {
   store::Database companyDb_;
   std::filesystem::path companyDir_;
   int64_t companyHandle_ = 0;
-  int64_t userId_ = 0;
+  UserHandle userId_;
   std::string userName_;
   bool debugMode_ = false;
   bool silent_ = false;

@@ -205,7 +205,7 @@ bool TqxSrcJrnl::OpenJournal() {
   KeepOpen = false;
   const Date lock = services_.PostingLockDate();
   if (!lock.IsEmpty()) booksClosed_ = lock;
-  ControlFields.UserId = services_.UserId();
+  ControlFields.UserId = services_.UserId().Value();
   return true;
 }
 

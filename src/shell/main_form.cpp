@@ -75,11 +75,11 @@ void MainForm::ApplyAccess() {
   services_.SetDebugMode(debugMode_);
   if (debugMode_) {
     frame_.ShowUserName(kDebugUserName);
-    services_.SetUserId(kDebugUserId);
+    services_.SetUserId(UserHandle(kDebugUserId));
     services_.SetUserName(std::string(kDebugUserName));
   } else {
     frame_.ShowUserName(security_.Current().name);
-    services_.SetUserId(security_.Current().id);
+    services_.SetUserId(UserHandle(security_.Current().id));
     services_.SetUserName(security_.Current().name);
   }
 }
@@ -136,7 +136,7 @@ void MainForm::Closed() {
   security_.LogOff();
   debugMode_ = false;
   services_.SetDebugMode(false);
-  services_.SetUserId(-1);
+  services_.SetUserId(UserHandle(-1));
   services_.SetUserName({});
 }
 

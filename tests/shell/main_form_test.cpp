@@ -81,7 +81,7 @@ TEST_F(MainFormTest, TheUsersRightsReachTheMenuTheStatusBarAndThePostings) {
   ASSERT_TRUE(form.LogOnAtStart(bob));
   form.ApplyAccess();
   EXPECT_EQ(frame.userName, "bob");
-  EXPECT_EQ(fx.Services().UserId(), security.Current().id);
+  EXPECT_EQ(fx.Services().UserId(), UserHandle(security.Current().id));
   EXPECT_TRUE(frame.plan.Find("CompanyInformation1")->visible);
   EXPECT_FALSE(frame.plan.Find("CashDisbursements1")->visible);
   EXPECT_FALSE(form.MayRun(*commands.Find("CashDisbursements1")));
@@ -112,7 +112,7 @@ TEST_F(MainFormTest, TheUsersRightsReachTheMenuTheStatusBarAndThePostings) {
 
   form.Closed();
   EXPECT_FALSE(security.LoggedOn());
-  EXPECT_EQ(fx.Services().UserId(), -1);
+  EXPECT_EQ(fx.Services().UserId(), UserHandle(-1));
 }
 
 TEST_F(MainFormTest, DebugModeLogsOnAsTheSupervisorFromTheSettings) {
@@ -125,7 +125,7 @@ TEST_F(MainFormTest, DebugModeLogsOnAsTheSupervisorFromTheSettings) {
   EXPECT_TRUE(form.DebugMode());
   form.ApplyAccess();
   EXPECT_EQ(frame.userName, "DebugMode");
-  EXPECT_EQ(fx.Services().UserId(), 999999);
+  EXPECT_EQ(fx.Services().UserId(), UserHandle(999999));
   EXPECT_TRUE(frame.debugMenu);
 
   // The password is a setting: a changed one is what the supervisor log-on uses.

@@ -50,7 +50,7 @@ TEST_F(MainWindowTest, TheOnlyCompanyOpensWithoutADialogAndTheWindowShowsIt) {
   EXPECT_TRUE(w.isVisible());
   EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
   EXPECT_EQ(w.UserNameShown(), QStringLiteral("alice"));
-  EXPECT_EQ(Services().UserId(), aliceId);
+  EXPECT_EQ(Services().UserId(), UserHandle(aliceId));
   EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("eVersionInfo"))->text(),
             QStringLiteral("Version " MIRABOOK_VERSION));
   EXPECT_NE(w.findChild<QProgressBar*>(QStringLiteral("eApplicationProgress")), nullptr);
@@ -179,7 +179,7 @@ TEST_F(MainWindowTest, TheDebugMenuAndItsViewersNeedDebugMode) {
   ui::TfrmMirabookMain& w = Start("unused", "unused");
   EXPECT_EQ(logon.logonDialogs, 1);  // only the first window asked
   EXPECT_EQ(w.UserNameShown(), QStringLiteral("DebugMode"));
-  EXPECT_EQ(Services().UserId(), 999999);
+  EXPECT_EQ(Services().UserId(), UserHandle(999999));
   EXPECT_TRUE(w.DebugMenu()->menuAction()->isVisible());
   QStringList captions;
   for (QAction* a : w.DebugMenu()->actions())

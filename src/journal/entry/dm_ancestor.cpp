@@ -81,7 +81,7 @@ TdmAncestor::TdmAncestor(company::CompanyServices& services)
   const Date booksClosed = services_.PostingLockDate();
   if (!booksClosed.IsEmpty()) srcJrnl_.SetBooksClosedDate(booksClosed);
   defaultDate_ = srcJrnl_.DefaultTransactionDate();
-  srcJrnl_.ControlFields.UserId = services_.UserId();
+  srcJrnl_.ControlFields.UserId = services_.UserId().Value();
   canClose_ = true;
 }
 
