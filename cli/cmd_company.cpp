@@ -175,12 +175,25 @@ int CompanyShow(Session& s, const std::vector<std::string>& argv) {
   auto& svc = s.Services();
   // Text shows captions; CSV and JSON keep the stored field names that scripts read.
   const bool captions = format == Format::Text;
+  // A range's end is kept as the largest code of any size; it is shown capped to the
+  // object codes this organization can have.
+  int64_t largest = 999999;
+  if (svc.HasDefinitions()) {
+    largest = 1;
+    for (int i = 0; i < svc.Definitions().SegmentDefs()[4].size; ++i) largest *= 10;
+    --largest;
+  }
+  auto capped = [&](int64_t end) { return svc.ObjectCodeText(std::min(end, largest)); };
   Output out({captions ? "Setting" : "Field", "Value"});
   for (const auto& [name, value] : svc.Values().Items()) {
+    std::string shown = value;
+    if (name == "EndOfRanges" && !value.empty() &&
+        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      shown = capped(std::stoll(value));
     if (!captions) {
-      out.Add({name, value});
+      out.Add({name, shown});
     } else if (std::string caption = CaptionOf(name); !caption.empty()) {
-      out.Add({caption, value});
+      out.Add({caption, shown});
     }
   }
   out.Add({"Account Mask", svc.AccountMask()});
@@ -195,16 +208,10 @@ int CompanyShow(Session& s, const std::vector<std::string>& argv) {
                             accounts::kNetAssets,
                             accounts::kIncome,
                             accounts::kExpense};
-    // A range's end is kept as the largest code of any size; it is shown capped to the
-    // object codes this organization can have.
-    int64_t largest = 1;
-    for (int i = 0; i < defs.SegmentDefs()[4].size; ++i) largest *= 10;
-    --largest;
     for (int c : classes) {
       const auto& r = defs.Range(c);
       out.Add({accounts::AccountClassName(c) + " Range",
-               svc.ObjectCodeText(r.start) + " - " +
-                   svc.ObjectCodeText(std::min<int64_t>(r.end, largest))});
+               svc.ObjectCodeText(r.start) + " - " + capped(r.end)});
     }
     out.Add({"Net Asset Closing Account", svc.ObjectCodeText(defs.NetAssetClosingCode())});
     out.Add({"Undeposited Funds", svc.ObjectCodeText(defs.UndepositedFundsCode())});

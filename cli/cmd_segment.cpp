@@ -153,10 +153,10 @@ void RefuseAssignedNumber(Session& s, const TdmCOASetup& dm, int level, int64_t 
       if (code == number) owner = "the reserved system object code " + name;
   if (auto other = dm.FindByNumber(level, number, level == kSubAccountLevel ? parent : 0);
       other && other->handle != self)
-    owner = dm.Level(level).name + " " + shown + " " + other->name;
+    owner = other->name;
   if (owner.empty()) return;
-  s.GetPrompts().Error(
-      Sprintf("%s %s is already assigned to %s.", dm.Level(level).name, shown, owner));
+  s.GetPrompts().Error(Sprintf("%s %s %s is %s.", accounts::segment_messages::kAlreadyAssigned,
+                               dm.Level(level).name, shown, owner));
   throw Refused();
 }
 

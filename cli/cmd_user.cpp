@@ -74,12 +74,12 @@ int UserAdd(Session& s, const std::vector<std::string>& argv) {
     return 0;
   }
   const Format format = ParseFormat(args.GetOr("format", "text"));
-  shell::Security& sec = s.GetSecurity();
-  const bool firstUser = !sec.AnyUser();
-  if (!firstUser) s.RequireAdministrator();
   CheckTextArg("NAME", "User Name", args.Positionals()[0], shell::kUserNameWidth);
   CheckTextArg("--full-name", "Full Name", args.GetOr("full-name", ""), shell::kUserFieldWidth);
   CheckTextArg("--initials", "Initials", args.GetOr("initials", ""), shell::kUserFieldWidth);
+  shell::Security& sec = s.GetSecurity();
+  const bool firstUser = !sec.AnyUser();
+  if (!firstUser) s.RequireAdministrator();
   shell::NewUser u;
   u.name = args.Positionals()[0];
   u.administrator = firstUser || args.Has("admin");

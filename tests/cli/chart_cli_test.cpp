@@ -44,10 +44,10 @@ TEST(ChartCli, WholeChartFromTheCommandLine) {
 
   r = cli.Run({"segment", "list", "--level", "object", "--format", "csv"});
   EXPECT_NE(
-      r.out.find("Object Code,1200,Accounts Receivable,AR,Current Asset,Receivables,E,,,,,\n"),
+      r.out.find("Object Code,1200,Accounts Receivable,AR,Current Asset,Receivables,E,,,,,,\n"),
       std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("Object Code,1010,Checking,Checking,Current Asset,Bank,,1000,,,,\n"),
+  EXPECT_NE(r.out.find("Object Code,1010,Checking,Checking,Current Asset,Bank,,1000,,,,,\n"),
             std::string::npos);
 
   // The receivables code becomes a payables code: its receivable type goes.

@@ -72,11 +72,11 @@ TEST_F(DialogsTest, TheFirstAdministratorTypesThePasswordTwice) {
     EXPECT_EQ(dialog->focusWidget(), dialog->UserName());
     EXPECT_EQ(dialog->UserName()->nextInFocusChain(), dialog->Password());
     dialog->UserName()->setText(QStringLiteral("Pat"));
-    dialog->Password()->setText(QStringLiteral("pat-pass"));
-    dialog->Confirm()->setText(QStringLiteral("pat-pasX"));
+    dialog->Password()->setText(QStringLiteral("pat-password"));
+    dialog->Confirm()->setText(QStringLiteral("pat-passwXrd"));
     dialog->OkButton()->click();
-    dialog->Password()->setText(QStringLiteral("pat-pass"));
-    dialog->Confirm()->setText(QStringLiteral("pat-pass"));
+    dialog->Password()->setText(QStringLiteral("pat-password"));
+    dialog->Confirm()->setText(QStringLiteral("pat-password"));
     dialog->OkButton()->click();
   });
   ASSERT_TRUE(sec.LogOnWithDialog(prompt));
