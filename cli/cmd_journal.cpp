@@ -127,7 +127,10 @@ int Post(Session& s, const std::vector<std::string>& argv) {
   if (!problems.empty()) RefuseWith(s, problems);
   const int64_t h = poster.Post(prepared);
   if (h == 0) throw Refused();
-  std::printf("%lld\n", static_cast<long long>(h));
+  // The handle first (scripts read it), then the reference the transaction was saved with.
+  const std::string reference = poster.Header().FieldByName("Reference").AsString();
+  std::printf("%lld%s%s\n", static_cast<long long>(h), reference.empty() ? "" : " ",
+              reference.c_str());
   return 0;
 }
 
@@ -194,6 +197,19 @@ int Check(Session& s, const std::vector<std::string>& argv) {
     for (const auto& p : r.acceptedOutOfBalance)
       out.Add({p.kind, std::to_string(p.transaction), p.detail});
   };
+  if (format != Format::Text) {
+    // Scripts get every row (problems, then transactions accepted out of balance) on
+    // standard output, an empty list when the books are clean; the summary goes to stderr.
+    Output out({"Problem", "Transaction", "Detail"});
+    for (const auto& p : r.problems)
+      out.Add({p.kind, p.transaction ? std::to_string(p.transaction) : std::string(), p.detail});
+    addAccepted(out);
+    out.Print(format);
+    std::fprintf(stderr, "Checked %lld transactions and %lld journal rows: %zu problems found.\n",
+                 static_cast<long long>(r.transactions), static_cast<long long>(r.rows),
+                 r.problems.size());
+    return r.Clean() ? 0 : 1;
+  }
   if (r.Clean()) {
     std::printf("Checked %lld transactions and %lld journal rows: no problems found.\n",
                 static_cast<long long>(r.transactions), static_cast<long long>(r.rows));
@@ -290,16 +306,17 @@ int JournalShow(Session& s, const std::vector<std::string>& argv) {
     return it != shown.end() ? it->second : std::to_string(a);
   };
   Output out({"Transaction", "Entry", "Class", "Date", "Reference", "Debit", "Credit", "Amount",
-              "Description", "Back Link"});
+              "Description", "Back Link", "Memo"});
   bool any = false;
   for (int64_t t : transactions) {
+    const std::string memo = st.Memo(t).value_or("");
     for (const auto& r : st.ReadTransaction(t)) {
       any = true;
       out.Add({std::to_string(r.Key_Transaction), std::to_string(r.Pkey_Journal),
                journal::JrnlClassName(journal::JrnlClassOfNumber(r.Hkey_JournalClass)),
                r.DateOfTransaction.ToUs(), r.Reference, account(r.FKey_AccountNumber_Debit),
                account(r.FKey_AccountNumber_Credit), r.Amount.Format(Money::Style::Plain),
-               r.Description, r.FKey_Trans ? std::to_string(r.FKey_Trans) : std::string()});
+               r.Description, r.FKey_Trans ? std::to_string(r.FKey_Trans) : std::string(), memo});
     }
   }
   if (!any) throw Error(Sprintf("Transaction %d has no journal rows.", h));

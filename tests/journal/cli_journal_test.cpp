@@ -38,24 +38,28 @@ TEST_F(JournalCli, PostPrintsTheHandleAndCheckFindsTheBooksBalanced) {
                 "January rent", "--control", "01-100-1010", "--side", "credit", "--line",
                 "01-100-6100:60.00:Rent: main office", "--line", "021006100:40"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "950000000\n");
+  EXPECT_EQ(r.out, "950000000 1001\n");
   r = cli_.Run({"post", "--class", "GJ", "--date", "2026-03-20", "--ref", "J0326-001",
                 "--reversing", "--line", "01-100-6100:80", "--line", "02-100-2010:-80"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.out, "950000002\n");
+  EXPECT_EQ(r.out, "950000002 J0326-001\n");
 
   r = cli_.Run({"journal", "show", "950000000", "--format", "csv"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
-            "Transaction,Entry,Class,Date,Reference,Debit,Credit,Amount,Description,Back Link\n"
+            "Transaction,Entry,Class,Date,Reference,Debit,Credit,Amount,Description,Back Link,"
+            "Memo\n"
             "950000000,1000000000,CD,01/15/2026,1001,01-100-6100,01-100-1010,60.00,Rent: main "
-            "office,\n"
-            "950000000,1000000001,CD,01/15/2026,1001,02-100-6100,01-100-1010,40.00,,\n"
+            "office,,January rent\n"
+            "950000000,1000000001,CD,01/15/2026,1001,02-100-6100,01-100-1010,40.00,,,January rent\n"
             "950000001,1000000002,GJ-FB,01/15/2026,D0126-001,01-000-2499,02-000-2499,40.00,GJ-FB: "
-            "1001,950000000\n");
+            "1001,950000000,GJ-FB: 1001\n");
   r = cli_.Run({"check"});
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(r.out, "Checked 3 transactions and 11 journal rows: no problems found.\n");
+  r = cli_.Run({"check", "--format", "json"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "[]\n");
 }
 
 TEST_F(JournalCli, MalformedPostsAreRefusedAndStoreNothing) {
