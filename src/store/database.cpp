@@ -14,6 +14,7 @@ namespace mb::store {
 namespace {
 
 constexpr int kBusyTimeoutMs = 60000;
+constexpr int64_t kMmapBytes = int64_t{256} << 20;
 
 std::string IndexSqlName(std::string_view table, const IndexDef& idx) {
   return std::string(table) + "$" + (idx.primary || idx.name.empty() ? "PRIMARY" : idx.name);
@@ -137,6 +138,10 @@ void Database::Open(const std::filesystem::path& directory, std::string_view fil
     // memory on books of a million rows.
     Exec("PRAGMA cache_size=-65536");
     Exec("PRAGMA temp_store=MEMORY");
+    // Reading the books through a memory map spares a fresh process the copy of every page
+    // into the page cache: a ledger read cold is several times faster. The map is address
+    // space; only the pages touched become resident.
+    Exec("PRAGMA mmap_size=" + std::to_string(kMmapBytes));
   } catch (...) {
     sqlite3_close(db_);
     db_ = nullptr;
@@ -151,6 +156,13 @@ void Database::Close() {
   definitions_.clear();
   if (db_) {
     if (depth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // A handle that wrote leaves the planner's statistics up to date for the next one
+    // (SQLite analyses only the tables whose statistics are missing or stale, on a bounded
+    // sample). It never waits for another writer; a failure leaves the books as they are.
+    if (mode_ == Mode::ReadWrite && sqlite3_total_changes64(db_) > 0) {
+      sqlite3_busy_timeout(db_, 0);
+      sqlite3_exec(db_, "PRAGMA analysis_limit=1000; PRAGMA optimize", nullptr, nullptr, nullptr);
+    }
     sqlite3_close_v2(db_);
   }
   db_ = nullptr;

@@ -100,6 +100,11 @@ std::vector<TableDef> MakeCompanyTables() {
       if (name == kJournalClassIdx)
         j.indexes.push_back(
             Idx(name, {field, "Key_Transaction", "DateOfTransaction", "Reference"}));
+      // The back-link index carries the class and the handle, so that the transactions made
+      // from one transaction in one class (its fund balancing, its payments) are found by
+      // both keys and listed in handle order from the index alone.
+      else if (name == kJournalBackLinkIdx)
+        j.indexes.push_back(Idx(name, {field, "Hkey_JournalClass", "Key_Transaction"}));
       else
         j.indexes.push_back(Idx(name, {field}));
     }

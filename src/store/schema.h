@@ -19,6 +19,7 @@ inline constexpr std::string_view kReceivableType = "qxReceivableType";
 inline constexpr std::string_view kCoa = "qxCOAInfo_V1";
 inline constexpr std::string_view kJournal = "qxJournal_V1";
 inline constexpr std::string_view kJournalClassIdx = "HKey_JournalClass";
+inline constexpr std::string_view kJournalBackLinkIdx = "FKey_Trans";
 inline constexpr std::string_view kTransInfo = "qxJournalTransInfo_V1";
 inline constexpr std::string_view kCheckInfo = "qxCheckInfo_V1";
 inline constexpr std::string_view kGenJrnlInfo = "qxGenJrnlInfo_V1";

@@ -55,6 +55,31 @@ void Widen(UpgradeContext& ctx, std::string_view table, std::string_view field, 
   });
 }
 
+// Replaces a journal index stored with fewer fields than the books now define (or missing)
+// by the current definition. The index name stays; only its trailing fields change.
+void WidenJournalIndex(UpgradeContext& ctx, std::string_view name, std::string_view step) {
+  const IndexDef* wide = schema::FindTable(schema::kJournal)->FindIndex(name);
+  const auto stored = [&]() -> std::optional<IndexDef> {
+    const TableDef def = ctx.company.Describe(schema::kJournal);
+    const IndexDef* have = def.FindIndex(name);
+    return have ? std::optional<IndexDef>(*have) : std::nullopt;
+  };
+  RunStep<WriteScope>(
+      ctx, step,
+      [&] {
+        if (!wide || !ctx.company.TableExists(schema::kJournal)) return false;
+        const auto have = stored();
+        return !have || have->fields.size() < wide->fields.size();
+      },
+      [&] {
+        if (stored())
+          ctx.company.Execute("DROP INDEX \"" + std::string(schema::kJournal) + "$" +
+                              std::string(name) + "\"");
+        ctx.company.ForgetDefinitions();
+        ctx.company.AddIndex(schema::kJournal, *wide);
+      });
+}
+
 }  // namespace
 
 int CompareVersions(std::string_view a, std::string_view b) {
@@ -114,27 +139,11 @@ void RunSchemaUpgrades(UpgradeContext& ctx) {
                         "AccountNumberIdx", std::string(schema::kCoa), e.what()));
   }
 
-  // Books made when the journal's class index held the class alone get the wider one.
-  const IndexDef* wide = schema::FindTable(schema::kJournal)->FindIndex(schema::kJournalClassIdx);
-  const auto storedClassIndex = [&]() -> std::optional<IndexDef> {
-    const TableDef stored = ctx.company.Describe(schema::kJournal);
-    const IndexDef* have = stored.FindIndex(schema::kJournalClassIdx);
-    return have ? std::optional<IndexDef>(*have) : std::nullopt;
-  };
-  RunStep<WriteScope>(
-      ctx, "Widen qxJournal_V1 class index",
-      [&] {
-        if (!wide || !ctx.company.TableExists(schema::kJournal)) return false;
-        const auto have = storedClassIndex();
-        return !have || have->fields.size() < wide->fields.size();
-      },
-      [&] {
-        if (storedClassIndex())
-          ctx.company.Execute("DROP INDEX \"" + std::string(schema::kJournal) + "$" +
-                              std::string(schema::kJournalClassIdx) + "\"");
-        ctx.company.ForgetDefinitions();
-        ctx.company.AddIndex(schema::kJournal, *wide);
-      });
+  // Books made when the journal's class index held the class alone get the wider one; books
+  // made when its back-link index held the back link alone get the one that also finds the
+  // class and lists the handles.
+  WidenJournalIndex(ctx, schema::kJournalClassIdx, "Widen qxJournal_V1 class index");
+  WidenJournalIndex(ctx, schema::kJournalBackLinkIdx, "Widen qxJournal_V1 back-link index");
 }
 
 void RunBooksCloseUpgrade(UpgradeContext& ctx) {

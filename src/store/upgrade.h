@@ -24,7 +24,8 @@ struct UpgradeContext {
   std::string programVersion;
 };
 
-// Field widths, DefaultAccount, AccountNumberIdx and the journal's wide class index, in that order.
+// Field widths, DefaultAccount, AccountNumberIdx and the journal's wide class and back-link
+// indexes, in that order.
 void RunSchemaUpgrades(UpgradeContext& ctx);
 // The "BooksClose" step tied to the version file: adds qxSysInfo.DateLastBooksClosed to a
 // system database that lacks it.

@@ -355,6 +355,7 @@ TEST_F(DmAncestorTest, DuplicateReferencesAreFoundByBoundValuesOnly) {
   const int64_t vendor = 77;
   const int64_t first = Saved("1001", "10", {{supplies, "10"}}, vendor);
   Saved("1002", "20", {{supplies, "20"}}, vendor);
+  Saved("inv-9", "5", {{supplies, "5"}}, vendor);
   struct Case {
     std::string reference;
     int64_t excluding;
@@ -364,6 +365,7 @@ TEST_F(DmAncestorTest, DuplicateReferencesAreFoundByBoundValuesOnly) {
       {"1001", 0, true},           {"1001", first, false},  // the transaction itself does not count
       {"1003", 0, false},          {"1001' OR '1'='1", 0, false},
       {"x') OR 1=1 --", 0, false}, {"'", 0, false},
+      {"inv-9", 0, true},          {"INV-9", 0, false},  // the letter case counts
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reference);
@@ -373,7 +375,7 @@ TEST_F(DmAncestorTest, DuplicateReferencesAreFoundByBoundValuesOnly) {
   EXPECT_FALSE(dm->ReferenceUsedForName(vendor + 1, 0, "1001"));
   EXPECT_TRUE(dm->ReferenceUsedForAccount(supplies, 0, "1002"));
   EXPECT_FALSE(dm->ReferenceUsedForAccount(salaries, 0, "1002"));
-  EXPECT_EQ(Count("SELECT count(*) FROM \"qxJournal_V1\""), 2);
+  EXPECT_EQ(Count("SELECT count(*) FROM \"qxJournal_V1\""), 3);
 }
 
 TEST_F(DmAncestorTest, StoredTransactionsAreCheckedForClosingClearingAndFundRaising) {

@@ -127,8 +127,8 @@ TEST_F(BooksTest, RefStoreReadsOneForMissingAndKeepsValueOnZero) {
   EXPECT_EQ(r.Read("Other"), 0);
 }
 
-// An older company: narrow fields, no DefaultAccount, no AccountNumberIdx, a class index on
-// the class alone.
+// An older company: narrow fields, no DefaultAccount, no AccountNumberIdx, class and
+// back-link indexes on their field alone.
 TEST(Upgrade, BringsAnOlderCompanyUpToDateOnce) {
   test::TempDir dir;
   Database books, sys;
@@ -138,7 +138,7 @@ TEST(Upgrade, BringsAnOlderCompanyUpToDateOnce) {
   for (auto& f : journal.fields)
     if (f.name == "Description") f.size = 25;
   for (auto& idx : journal.indexes)
-    if (idx.name == "HKey_JournalClass") idx.fields.resize(1);
+    if (idx.name == "HKey_JournalClass" || idx.name == "FKey_Trans") idx.fields.resize(1);
   books.CreateTable(journal);
   TableDef names = *schema::FindTable("qxName_V1");
   names.fields.pop_back();  // DefaultAccount
@@ -175,12 +175,15 @@ TEST(Upgrade, BringsAnOlderCompanyUpToDateOnce) {
             1);
   EXPECT_TRUE(books.IndexExists("qxCOAInfo_V1", "AccountNumberIdx"));
   EXPECT_EQ(books.Describe("qxJournal_V1").FindIndex("HKey_JournalClass")->fields.size(), 4u);
+  EXPECT_EQ(books.Describe("qxJournal_V1").FindIndex("FKey_Trans")->fields,
+            (std::vector<std::string>{"FKey_Trans", "Hkey_JournalClass", "Key_Transaction"}));
+  EXPECT_TRUE(UpgradeApplied(books, "Widen qxJournal_V1 back-link index"));
   EXPECT_TRUE(sys.FieldExists("qxSysInfo", "DateLastBooksClosed"));
   EXPECT_EQ(prompts.Texts(),
             std::vector<std::string>{"Your files have been upgraded successfully."});
   EXPECT_EQ(vcf.ReadString("Versions", "BooksClose"), "1.0.2");
   EXPECT_TRUE(UpgradeApplied(books, "Widen qxJournal_V1.Description"));
-  EXPECT_EQ(books.ScalarValue("SELECT COUNT(*) FROM \"qxUpgradeLog\"").AsInteger(), 7);
+  EXPECT_EQ(books.ScalarValue("SELECT COUNT(*) FROM \"qxUpgradeLog\"").AsInteger(), 8);
 }
 
 TEST(Upgrade, DuplicateAccountNumbersReportTheIndexFailure) {

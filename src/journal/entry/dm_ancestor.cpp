@@ -547,22 +547,32 @@ bool TdmAncestor::DuplicateCheck(const std::string& sql, const store::Params& pa
   return Books().ScalarValue(sql, params).AsString() == "1";
 }
 
+namespace {
+
+// The same reference, letter case included. The first comparison, in the collation of the
+// case-insensitive ReferenceIdx, lets that index find the few rows holding the reference;
+// the second keeps only those whose case matches too.
+constexpr std::string_view kSameReference =
+    "\"Reference\" = :reference COLLATE NOCASE AND \"Reference\" = :reference";
+
+}  // namespace
+
 bool TdmAncestor::ReferenceUsedForName(int64_t hName, int64_t hTransaction,
                                        const std::string& reference) {
-  return DuplicateCheck(
-      "SELECT '1' FROM \"qxJournal_V1\" WHERE (\"Fkey_Name\" = :hName) AND \"Reference\" = "
-      ":reference AND \"Key_Transaction\" <> :hTransaction",
-      {{"hName", Value(hName)},
-       {"reference", Value(reference)},
-       {"hTransaction", Value(hTransaction)}});
+  return DuplicateCheck("SELECT '1' FROM \"qxJournal_V1\" WHERE (\"Fkey_Name\" = :hName) AND " +
+                            std::string(kSameReference) +
+                            " AND \"Key_Transaction\" <> :hTransaction",
+                        {{"hName", Value(hName)},
+                         {"reference", Value(reference)},
+                         {"hTransaction", Value(hTransaction)}});
 }
 
 bool TdmAncestor::ReferenceUsedForAccount(int64_t hAccount, int64_t hTransaction,
                                           const std::string& reference) {
   return DuplicateCheck(
       "SELECT '1' FROM \"qxJournal_V1\" WHERE ((\"FKey_AccountNumber_Debit\" = :hAccount) OR "
-      "(\"FKey_AccountNumber_Credit\" = :hAccount)) AND \"Reference\" = :reference AND "
-      "\"Key_Transaction\" <> :hTransaction",
+      "(\"FKey_AccountNumber_Credit\" = :hAccount)) AND " +
+          std::string(kSameReference) + " AND \"Key_Transaction\" <> :hTransaction",
       {{"hAccount", Value(hAccount)},
        {"reference", Value(reference)},
        {"hTransaction", Value(hTransaction)}});
