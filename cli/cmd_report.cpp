@@ -1,4 +1,5 @@
-// report chart | segments: the printouts of the chart of accounts as text, CSV or PDF.
+// report chart | segments | trial-balance: printouts as text, CSV or PDF (the trial
+// balance also as JSON, one object per account).
 //
 // Text and CSV need no graphics; a PDF is laid out with the real fonts on an offscreen
 // graphical application made for this command alone. "text" on a terminal is a table with
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -16,12 +18,14 @@
 #include "render/report_painter.h"
 #include "reports/chart_reports.h"
 #include "reports/report_export.h"
+#include "reports/report_parts.h"
+#include "reports/trial_balance.h"
 
 namespace mb::cli {
 
 namespace {
 
-enum class ReportFormat { Table, Quoted, Csv, Pdf };
+enum class ReportFormat { Table, Quoted, Csv, Pdf, Json };
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
   if (s.size() < suffix.size()) return false;
@@ -31,7 +35,7 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
   return true;
 }
 
-ReportFormat ChooseFormat(const Args& args, const std::string& output) {
+ReportFormat ChooseFormat(const Args& args, const std::string& output, bool jsonAllowed = false) {
   const bool terminal = output == "-" && ::isatty(STDOUT_FILENO);
   const ReportFormat text = terminal ? ReportFormat::Table : ReportFormat::Quoted;
   if (auto f = args.Get("format")) {
@@ -40,10 +44,13 @@ ReportFormat ChooseFormat(const Args& args, const std::string& output) {
     if (*f == "quoted") return ReportFormat::Quoted;
     if (*f == "csv") return ReportFormat::Csv;
     if (*f == "pdf") return ReportFormat::Pdf;
-    throw UsageError("--format must be text, csv or pdf (or table, quoted)");
+    if (*f == "json" && jsonAllowed) return ReportFormat::Json;
+    throw UsageError(jsonAllowed ? "--format must be text, csv, pdf or json (or table, quoted)"
+                                 : "--format must be text, csv or pdf (or table, quoted)");
   }
   if (EndsWith(output, ".pdf")) return ReportFormat::Pdf;
   if (EndsWith(output, ".csv")) return ReportFormat::Csv;
+  if (jsonAllowed && EndsWith(output, ".json")) return ReportFormat::Json;
   return text;
 }
 
@@ -107,19 +114,59 @@ void WriteTable(const reports::Report& report, std::ostream& out) {
   std::fflush(stdout);
 }
 
-using Builder = std::shared_ptr<reports::Report> (*)(company::CompanyServices&);
+using Builder = std::function<std::shared_ptr<reports::Report>(company::CompanyServices&)>;
 
-int RunReport(Session& s, const std::vector<std::string>& argv, const std::string& name,
-              Builder build) {
+void WriteReport(const reports::Report& report, ReportFormat format, const std::string& output) {
+  switch (format) {
+    case ReportFormat::Pdf: {
+      render::OffscreenGui gui;
+      render::WritePdf(render::LayOut(report), output);
+      break;
+    }
+    case ReportFormat::Table:
+      if (output != "-") throw UsageError("--format table writes to the terminal only");
+      WriteTable(report, std::cout);
+      break;
+    case ReportFormat::Quoted:
+    case ReportFormat::Csv: {
+      const auto kind =
+          format == ReportFormat::Quoted ? reports::ExportKind::Text : reports::ExportKind::Csv;
+      if (output == "-") {
+        if (kind == reports::ExportKind::Text) {
+          reports::WriteTextExport(report, std::cout);
+        } else {
+          reports::WriteCsvExport(report, std::cout);
+        }
+        std::cout.flush();
+      } else {
+        reports::WriteExportFile(report, kind, output);
+      }
+      break;
+    }
+    case ReportFormat::Json:
+      throw UsageError("--format json is not available for this report");
+  }
+}
+
+std::vector<std::string> ExpandShortOutput(const std::vector<std::string>& argv) {
   std::vector<std::string> expanded;
   expanded.reserve(argv.size());
   for (const std::string& a : argv) expanded.push_back(a == "-o" ? "--output" : a);
-  Args args;
-  args.Option("format", "text|table|quoted|csv|pdf",
+  return expanded;
+}
+
+void AddOutputOptions(Args& args, bool json) {
+  args.Option("format", json ? "text|table|quoted|csv|pdf|json" : "text|table|quoted|csv|pdf",
               "output format (default: from the file name, else text: a table on a terminal, "
               "the quoted text export elsewhere)")
       .Option("output", "FILE", "write to FILE (-o FILE; '-' or none: standard output)");
-  args.Parse(expanded);
+}
+
+int RunReport(Session& s, const std::vector<std::string>& argv, const std::string& name,
+              const Builder& build) {
+  Args args;
+  AddOutputOptions(args, false);
+  args.Parse(ExpandShortOutput(argv));
   if (args.HelpAsked()) {
     std::printf("Usage: mirabook-cli [--company SUBDIR] report %s [--format F] [-o FILE]\n%s",
                 name.c_str(), args.Help().c_str());
@@ -135,33 +182,7 @@ int RunReport(Session& s, const std::vector<std::string>& argv, const std::strin
     s.GetPrompts().Information("There is nothing to print.");
     throw Refused();
   }
-  switch (format) {
-    case ReportFormat::Pdf: {
-      render::OffscreenGui gui;
-      render::WritePdf(render::LayOut(*report), output);
-      break;
-    }
-    case ReportFormat::Table:
-      if (output != "-") throw UsageError("--format table writes to the terminal only");
-      WriteTable(*report, std::cout);
-      break;
-    case ReportFormat::Quoted:
-    case ReportFormat::Csv: {
-      const auto kind =
-          format == ReportFormat::Quoted ? reports::ExportKind::Text : reports::ExportKind::Csv;
-      if (output == "-") {
-        if (kind == reports::ExportKind::Text) {
-          reports::WriteTextExport(*report, std::cout);
-        } else {
-          reports::WriteCsvExport(*report, std::cout);
-        }
-        std::cout.flush();
-      } else {
-        reports::WriteExportFile(*report, kind, output);
-      }
-      break;
-    }
-  }
+  WriteReport(*report, format, output);
   return 0;
 }
 
@@ -173,11 +194,76 @@ int ReportSegments(Session& s, const std::vector<std::string>& argv) {
   return RunReport(s, argv, "segments", &reports::SegmentListReport);
 }
 
+// The trial balance as JSON: one object per account with its stored and shown number, name,
+// fund, first cost centre and the amount on its side ("" on the other).
+void WriteTrialBalanceJson(const reports::TrialBalance& tb, const std::string& output) {
+  Output rows({"stored_number", "number", "name", "fund", "cost_center", "debit", "credit"});
+  auto amount = [](Money m) { return m.IsZero() ? std::string() : m.ToString(); };
+  for (const auto& l : tb.lines)
+    rows.Add({l.storedNumber, l.shownNumber, l.name, l.fundNumber, l.costCenterNumber,
+              amount(l.Debit()), amount(l.Credit())});
+  if (output == "-") {
+    std::fflush(stdout);
+    rows.Print(Format::Json, stdout);
+    std::fflush(stdout);
+    return;
+  }
+  std::FILE* tmp = std::tmpfile();
+  if (!tmp) throw Error("Cannot write the file " + output);
+  rows.Print(Format::Json, tmp);
+  std::rewind(tmp);
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, tmp)) > 0) text.append(buf, n);
+  std::fclose(tmp);
+  reports::WriteFileAtomically(output, [&](std::ostream& out) { out << text; });
+}
+
+int ReportTrialBalance(Session& s, const std::vector<std::string>& argv) {
+  Args args;
+  args.Option("as-of", "DATE", "the date of the balances (mm/dd/yyyy or YYYY-MM-DD)");
+  AddOutputOptions(args, true);
+  args.Parse(ExpandShortOutput(argv));
+  if (args.HelpAsked()) {
+    std::printf(
+        "Usage: mirabook-cli [--company SUBDIR] report trial-balance --as-of DATE [--format F] "
+        "[-o FILE]\n%s",
+        args.Help().c_str());
+    return 0;
+  }
+  const auto asOfText = args.Get("as-of");
+  if (!asOfText) throw UsageError("--as-of DATE is required");
+  const Date asOf = ParseDateArg("--as-of", *asOfText);
+  const std::string output = args.GetOr("output", "-");
+  const ReportFormat format = ChooseFormat(args, output, true);
+  if (format == ReportFormat::Pdf && output == "-") throw UsageError("PDF output needs -o FILE");
+
+  s.OpenCompany();
+  const reports::TrialBalance tb = reports::BuildTrialBalance(s.Services(), asOf);
+  if (tb.lines.empty()) {
+    s.GetPrompts().Information("There is nothing to print.");
+    throw Refused();
+  }
+  if (format == ReportFormat::Json) {
+    WriteTrialBalanceJson(tb, output);
+    return 0;
+  }
+  auto report = std::make_shared<reports::Report>(reports::TrialBalanceLayout(),
+                                                  reports::TrialBalanceRows(tb));
+  report->SetParameter(reports::kCompanyNameLabel, s.Services().CompanyName());
+  report->SetParameter("DateRange", tb.dateRange);
+  WriteReport(*report, format, output);
+  return 0;
+}
+
 }  // namespace
 
 void RegisterReportCommands(CommandTable& table) {
   table.Add({"report", "chart", "print the chart of accounts (text, CSV or PDF)", ReportChart});
   table.Add({"report", "segments", "print the segment list (text, CSV or PDF)", ReportSegments});
+  table.Add({"report", "trial-balance",
+             "print the trial balance as of a date (text, CSV, PDF, JSON)", ReportTrialBalance});
 }
 
 }  // namespace mb::cli
