@@ -12,6 +12,7 @@ void RegisterAccountCommands(CommandTable& table);
 void RegisterReportCommands(CommandTable& table);
 void RegisterUserCommands(CommandTable& table);
 void RegisterJournalCommands(CommandTable& table);
+void RegisterNameCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -21,6 +22,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterReportCommands(table);
   RegisterUserCommands(table);
   RegisterJournalCommands(table);
+  RegisterNameCommands(table);
 }
 
 }  // namespace mb::cli
