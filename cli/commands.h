@@ -13,6 +13,7 @@ void RegisterReportCommands(CommandTable& table);
 void RegisterUserCommands(CommandTable& table);
 void RegisterJournalCommands(CommandTable& table);
 void RegisterPeriodCommands(CommandTable& table);
+void RegisterNameCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -23,6 +24,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterUserCommands(table);
   RegisterJournalCommands(table);
   RegisterPeriodCommands(table);
+  RegisterNameCommands(table);
 }
 
 }  // namespace mb::cli
