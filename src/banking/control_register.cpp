@@ -452,11 +452,13 @@ std::shared_ptr<store::MemTable> TdmRegister::PrintRows(const PrintRange& range)
   auto t = std::make_shared<store::MemTable>("Register");
   DefinePrintTable(*t);
   t->Open();
+  // The balance carries forward the lines before the range.
   Money running;
   for (const RegisterLine& l : lines_) {
-    if (l.dateOfTransaction < range.from || l.dateOfTransaction > range.to) continue;
     if (nameFilter_ != -1 && l.testNameLo != nameFilter_) continue;
+    if (l.dateOfTransaction > range.to) continue;
     running += l.debitAmount - l.creditAmount;
+    if (l.dateOfTransaction < range.from) continue;
     t->AppendRecord({Value(l.dateOfTransaction), Value(l.reference), Value(l.transType),
                      Value(l.displayName), Value(l.offsetAccount), Value(l.debitAmount),
                      Value(l.creditAmount), Value(running), Value(l.isCleared), Value(l.split),

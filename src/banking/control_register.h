@@ -179,8 +179,8 @@ class TdmRegister {
     Date from, to;
   };
   std::optional<PrintRange> CheckPrintRange(Date from, Date to);
-  // The lines of the range (and of the chosen name) for the report, with a running balance
-  // over them: the fields of RegisterLine by their names.
+  // The lines of the range (and of the chosen name) for the report, with the running
+  // balance carried forward from the lines before the range: RegisterLine's fields by name.
   std::shared_ptr<store::MemTable> PrintRows(const PrintRange& range);
   // "Activity Report" or "Activity Report for <number>-<name>".
   std::string PrintTitle() const;

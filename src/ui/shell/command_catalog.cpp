@@ -8,12 +8,14 @@ namespace mb::ui {
 void RegisterChartCommands(CommandRegistry& registry);
 void RegisterToDoCommands(CommandRegistry& registry);
 void RegisterJournalCommands(CommandRegistry& registry);
+void RegisterRegisterCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
   RegisterChartCommands(registry);
   RegisterToDoCommands(registry);
   RegisterJournalCommands(registry);
+  RegisterRegisterCommands(registry);
 }
 
 }  // namespace mb::ui
