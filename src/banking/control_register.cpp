@@ -19,21 +19,43 @@ namespace msg = register_messages;
 
 namespace {
 
-// The register's rows, grouped per transaction and account pair. Each side of the account
-// is read through its own index (SQLite turns the OR into two index searches), and only the
-// rows after the books-closed date are kept.
+// The register's rows: every journal row after the books-closed date that debits or
+// credits the account. Each side is read through its own account index (SQLite turns the OR
+// into two index searches). Grouping and ordering are done in memory: a temporary B-tree in
+// SQL for 300,000 rows took most of a second, sorting them here a few hundredths.
 constexpr std::string_view kRegisterSql =
-    "SELECT Sum(j.\"Amount\") AS \"Amount\", Count(j.\"Amount\") AS \"Split\", "
-    "j.\"Key_Transaction\" AS \"hTransaction\", j.\"FKey_AccountNumber_Debit\" AS \"hDebit\", "
-    "j.\"FKey_AccountNumber_Credit\" AS \"hCredit\", j.\"DateOfTransaction\", j.\"Reference\", "
-    "Min(n.\"Name\") AS \"TheName\", Min(j.\"Fkey_Name\") AS \"TestNameLo\", "
-    "Max(j.\"Fkey_Name\") AS \"TestNameHi\", j.\"Hkey_JournalClass\" "
-    "FROM \"qxJournal_V1\" j LEFT OUTER JOIN \"qxName_V1\" n ON j.\"Fkey_Name\" = n.\"Pkey_Names\" "
+    "SELECT j.\"Amount\", j.\"Key_Transaction\", j.\"FKey_AccountNumber_Debit\", "
+    "j.\"FKey_AccountNumber_Credit\", j.\"DateOfTransaction\", j.\"Reference\", "
+    "j.\"Fkey_Name\", j.\"Hkey_JournalClass\" FROM \"qxJournal_V1\" j "
     "WHERE (j.\"FKey_AccountNumber_Debit\" = :a OR j.\"FKey_AccountNumber_Credit\" = :a) "
-    "AND j.\"DateOfTransaction\" > :closed "
-    "GROUP BY j.\"Key_Transaction\", j.\"DateOfTransaction\", j.\"Reference\", "
-    "j.\"Hkey_JournalClass\", j.\"FKey_AccountNumber_Debit\", j.\"FKey_AccountNumber_Credit\" "
-    "ORDER BY j.\"Key_Transaction\", j.\"Reference\", j.\"DateOfTransaction\"";
+    "AND j.\"DateOfTransaction\" > :closed";
+
+// One journal row of the register's account.
+struct RawRow {
+  int64_t amount;
+  int64_t hTransaction;
+  int64_t hDebit;
+  int64_t hCredit;
+  int64_t hName;
+  int64_t hJournalClass;
+  Date date;
+  std::string reference;
+};
+
+// The order rows are grouped and folded in: transaction, reference, date, then the rest of
+// the group's key (class and account pair).
+bool RowBefore(const RawRow& a, const RawRow& b) {
+  if (a.hTransaction != b.hTransaction) return a.hTransaction < b.hTransaction;
+  if (a.reference != b.reference) return a.reference < b.reference;
+  if (a.date != b.date) return a.date < b.date;
+  if (a.hJournalClass != b.hJournalClass) return a.hJournalClass < b.hJournalClass;
+  if (a.hDebit != b.hDebit) return a.hDebit < b.hDebit;
+  return a.hCredit < b.hCredit;
+}
+bool SameGroup(const RawRow& a, const RawRow& b) {
+  return a.hTransaction == b.hTransaction && a.reference == b.reference && a.date == b.date &&
+         a.hJournalClass == b.hJournalClass && a.hDebit == b.hDebit && a.hCredit == b.hCredit;
+}
 
 // The memo and cleared dates of a range of transactions, in handle order.
 constexpr std::string_view kTransInfoRangeSql =
@@ -197,51 +219,75 @@ void TdmRegister::Query(int64_t account) {
   store::Database& db = services_.CompanyDb();
   Progress& progress = services_.Context().progress;
   { ProgressScope opening(progress, msg::kOpeningJournal, 0); }
-  store::Statement s(db, kRegisterSql);
-  s.Bind("a", Value(account));
-  s.Bind("closed", Value(BooksClosed().ToIso()));
-  ProgressScope loading(progress, msg::kLoadingTransactions, 0);
+  std::vector<RawRow> rows;
+  {
+    store::Statement s(db, kRegisterSql);
+    s.Bind("a", Value(account));
+    s.Bind("closed", Value(BooksClosed().ToIso()));
+    rows.reserve(4096);
+    while (s.Step())
+      rows.push_back({s.ColumnInt(0), s.ColumnInt(1), s.ColumnInt(2), s.ColumnInt(3),
+                      s.ColumnInt(6), s.ColumnInt(7), DateColumn(s, 4), TextColumn(s, 5)});
+  }
+  std::sort(rows.begin(), rows.end(), RowBefore);
+  std::unordered_map<int64_t, std::string> names;
+  if (db.TableExists(schema::kName)) {
+    store::Statement s(db, "SELECT \"Pkey_Names\", \"Name\" FROM \"qxName_V1\"");
+    while (s.Step()) names.emplace(s.ColumnInt(0), TextColumn(s, 1));
+  }
+  auto nameOf = [&names](int64_t h) -> const std::string* {
+    const auto it = names.find(h);
+    return it == names.end() ? nullptr : &it->second;
+  };
 
+  ProgressScope loading(progress, msg::kLoadingTransactions, static_cast<int>(rows.size()));
+  lines_.reserve(rows.size() + 1);
   RegisterLine* line = nullptr;
   bool lineDebitsA = false;
-  int rows = 0;
-  while (s.Step()) {
-    if (++rows % 4096 == 0) loading.Step(4096);
-    const Money amount = Money::FromRaw(s.ColumnInt(0));
-    const int count = static_cast<int>(s.ColumnInt(1));
-    const int64_t h = s.ColumnInt(2);
-    const int64_t hDebit = s.ColumnInt(3);
-    const int64_t hCredit = s.ColumnInt(4);
-    const Date date = DateColumn(s, 5);
-    std::string reference = TextColumn(s, 6);
-    if (line && h < line->hTransaction) throw Error(std::string(msg::kLoadError));
-    if (line && h == line->hTransaction && date == line->dateOfTransaction &&
-        reference == line->reference) {
-      const bool rowDebitsA = hDebit == account;
+  for (size_t i = 0; i < rows.size();) {
+    // One group: the rows of one transaction with the same class and account pair.
+    const RawRow& g = rows[i];
+    int64_t sum = 0, lo = g.hName, hi = g.hName;
+    int count = 0;
+    const std::string* minName = nullptr;
+    size_t k = i;
+    for (; k < rows.size() && SameGroup(rows[k], g); ++k) {
+      sum += rows[k].amount;
+      ++count;
+      lo = std::min(lo, rows[k].hName);
+      hi = std::max(hi, rows[k].hName);
+      const std::string* n = nameOf(rows[k].hName);
+      if (n && (!minName || *n < *minName)) minName = n;
+    }
+    loading.Step(static_cast<int>(k - i));
+    const Money amount = Money::FromRaw(sum);
+    if (line && g.hTransaction < line->hTransaction) throw Error(std::string(msg::kLoadError));
+    if (line && g.hTransaction == line->hTransaction && g.date == line->dateOfTransaction &&
+        g.reference == line->reference) {
+      const bool rowDebitsA = g.hDebit == account;
       line->amount += rowDebitsA == lineDebitsA ? amount : -amount;
-      if (lineDebitsA ? hCredit != line->hCredit : (hDebit != line->hDebit || amount.Raw() < 0))
+      if (lineDebitsA ? g.hCredit != line->hCredit : (g.hDebit != line->hDebit || sum < 0))
         ++line->split;
-      const int64_t lo = s.ColumnInt(8), hi = s.ColumnInt(9);
-      std::string name = TextColumn(s, 7);
-      if (!name.empty() && (line->theName.empty() || name < line->theName)) line->theName = name;
+      if (minName && (line->theName.empty() || *minName < line->theName)) line->theName = *minName;
       line->testNameLo = std::min(line->testNameLo, lo);
       line->testNameHi = std::max(line->testNameHi, hi);
-      continue;
+    } else {
+      RegisterLine& l = lines_.emplace_back();
+      l.amount = amount;
+      l.split = count;
+      l.hTransaction = g.hTransaction;
+      l.hDebit = g.hDebit;
+      l.hCredit = g.hCredit;
+      l.dateOfTransaction = g.date;
+      l.reference = g.reference;
+      if (minName) l.theName = *minName;
+      l.testNameLo = lo;
+      l.testNameHi = hi;
+      l.hJournalClass = g.hJournalClass;
+      line = &l;
+      lineDebitsA = g.hDebit == account;
     }
-    RegisterLine& l = lines_.emplace_back();
-    l.amount = amount;
-    l.split = count;
-    l.hTransaction = h;
-    l.hDebit = hDebit;
-    l.hCredit = hCredit;
-    l.dateOfTransaction = date;
-    l.reference = std::move(reference);
-    l.theName = TextColumn(s, 7);
-    l.testNameLo = s.ColumnInt(8);
-    l.testNameHi = s.ColumnInt(9);
-    l.hJournalClass = s.ColumnInt(10);
-    line = &l;
-    lineDebitsA = hDebit == account;
+    i = k;
   }
   // A line without a date is what an empty result leaves.
   if (!lines_.empty() && lines_.front().dateOfTransaction.IsEmpty()) lines_.erase(lines_.begin());
@@ -275,11 +321,20 @@ std::string TdmRegister::OffsetText(const RegisterLine& l, int64_t offset) const
 void TdmRegister::Complete(int64_t account) {
   // The transaction handles stay in order for the side tables; the shown order follows.
   LoadSideTables(account);
-  std::stable_sort(lines_.begin(), lines_.end(), [](const RegisterLine& a, const RegisterLine& b) {
-    if (a.dateOfTransaction != b.dateOfTransaction)
-      return a.dateOfTransaction < b.dateOfTransaction;
-    return a.reference < b.reference;
+  // Sorted through an index so each line moves once.
+  std::vector<int> order(lines_.size());
+  for (int i = 0; i < static_cast<int>(order.size()); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+    const RegisterLine& x = lines_[a];
+    const RegisterLine& y = lines_[b];
+    if (x.dateOfTransaction != y.dateOfTransaction)
+      return x.dateOfTransaction < y.dateOfTransaction;
+    return x.reference < y.reference;
   });
+  std::vector<RegisterLine> sorted;
+  sorted.reserve(lines_.size());
+  for (int i : order) sorted.push_back(std::move(lines_[i]));
+  lines_ = std::move(sorted);
 
   std::unordered_map<int64_t, const accounts::ChartEntry*> chart;
   if (services_.HasDefinitions())
