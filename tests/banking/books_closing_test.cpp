@@ -11,7 +11,7 @@ namespace {
 namespace msg = banking::books_closing_messages;
 
 // Books closed 12/31/2025, fiscal year from January.
-class BooksClosingTest : public BooksFixture, public ::testing::Test {
+class BooksClosingTest : public ::testing::Test, public BooksFixture {
  protected:
   int64_t PostCheck(const std::string& date, const std::string& control = "01-100-1010") {
     journal::JournalPoster poster(Services());

@@ -9,6 +9,7 @@ namespace mb::ui {
 void RegisterChartCommands(CommandRegistry& registry);
 void RegisterToDoCommands(CommandRegistry& registry);
 void RegisterJournalCommands(CommandRegistry& registry);
+void RegisterRegisterCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -16,6 +17,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterToDoCommands(registry);
   RegisterJournalCommands(registry);
   RegisterBooksClosingCommand(registry);
+  RegisterRegisterCommands(registry);
 }
 
 }  // namespace mb::ui
