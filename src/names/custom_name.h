@@ -33,15 +33,15 @@ namespace mb::names {
 struct NameRecord {
   int64_t key = 0;  // Pkey_Names; 0 for a name not saved yet
   int64_t nameType = kOtherName;
-  std::string name;
-  std::string number;
-  std::string address;  // at most four lines
-  std::string contact;
-  std::string telephone;
-  std::string fax;
-  std::string email;
-  std::string webAddress;
-  std::string country;
+  std::string name{};
+  std::string number{};
+  std::string address{};  // at most four lines
+  std::string contact{};
+  std::string telephone{};
+  std::string fax{};
+  std::string email{};
+  std::string webAddress{};
+  std::string country{};
   int64_t defaultAccount = 0;  // 0: none
 };
 

@@ -123,7 +123,9 @@ TEST_F(NameRules, TaxIdEntryFormsFollowIndivCorp) {
     std::string digits, message;
     const bool ok = names::ParseFedTaxId(c.typed, c.kind, digits, message);
     EXPECT_EQ(ok, c.digits != nullptr);
-    if (c.digits) EXPECT_EQ(digits, c.digits);
+    if (c.digits) {
+      EXPECT_EQ(digits, c.digits);
+    }
   }
   std::string digits, message;
   names::ParseFedTaxId("1", "C", digits, message);

@@ -76,7 +76,7 @@ class RegisterWindowsTest : public ::testing::Test, public WindowFixture {
 
 TEST_F(RegisterWindowsTest, ControlRegisterLoadsFiltersOpensAndPrints) {
   SomeActivity();
-  ui::MainWindow& w = Start("alice", "alice-pw");
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw");
   w.Invoke("ControlAccountsRegister1");
   QMdiSubWindow* sub = w.FindChild(QStringLiteral("ControlAccountsRegister1"));
   ASSERT_NE(sub, nullptr);
@@ -142,7 +142,7 @@ TEST_F(RegisterWindowsTest, ControlRegisterLoadsFiltersOpensAndPrints) {
     to = Date::Ymd(2026, 1, 31);
     return true;
   });
-  auto* preview = qobject_cast<ui::ReportPreview*>(form->Print());
+  auto* preview = qobject_cast<ui::TfrmReportPreview*>(form->Print());
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(preview->GetReport().Name(), "Activity Report");
   EXPECT_EQ(preview->GetReport().Source().RowCount(), 2);  // the January lines
@@ -156,7 +156,7 @@ TEST_F(RegisterWindowsTest, ControlRegisterLoadsFiltersOpensAndPrints) {
 }
 
 TEST_F(RegisterWindowsTest, ShowAllSwitchesTheAccountList) {
-  ui::MainWindow& w = Start("alice", "alice-pw");
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw");
   w.Invoke("ControlAccountsRegister1");
   auto* form = qobject_cast<ui::TfrmRegister*>(
       w.FindChild(QStringLiteral("ControlAccountsRegister1"))->widget());
@@ -171,7 +171,7 @@ TEST_F(RegisterWindowsTest, ShowAllSwitchesTheAccountList) {
 
 TEST_F(RegisterWindowsTest, JournalRegisterTabsFilterAndOpenTheBalancedEntry) {
   SomeActivity();
-  ui::MainWindow& w = Start("alice", "alice-pw");
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw");
   std::vector<std::pair<int64_t, bool>> opened;
   ui::SharedIntfForms(w).RegisterForm(FormKind::GeneralJournal,
                                       [&opened] { return std::make_unique<FakeScreen>(opened); });

@@ -26,13 +26,13 @@ class IntfFormsHolder : public QObject {
 
 }  // namespace
 
-banking::TIntfForms& SharedIntfForms(MainWindow& w) {
+banking::TIntfForms& SharedIntfForms(TfrmMirabookMain& w) {
   auto* holder = w.findChild<IntfFormsHolder*>(kHolderName, Qt::FindDirectChildrenOnly);
   if (!holder) holder = new IntfFormsHolder(w.GetPrompts(), &w);
   return holder->forms;
 }
 
-bool JournalRegisterOpen(MainWindow& w) {
+bool JournalRegisterOpen(TfrmMirabookMain& w) {
   // A closed window lingers until its deletion is processed; it is hidden at once.
   QMdiSubWindow* sub = w.FindChild(QString::fromLatin1(kJournalRegisterId));
   return sub != nullptr && !sub->isHidden();
@@ -44,7 +44,7 @@ void RegisterRegisterCommands(CommandRegistry& r) {
          .caption = "Control &Registers",
          .order = 30,
          .task = "Control Registers"},
-        [](MainWindow& w) {
+        [](TfrmMirabookMain& w) {
           if (!shell::RequireChartOfAccounts(w.Services())) return;
           banking::TIntfForms& forms = SharedIntfForms(w);
           w.OpenChild(QString::fromLatin1(kControlRegisterId), [&w, &forms]() -> QWidget* {
@@ -56,7 +56,7 @@ void RegisterRegisterCommands(CommandRegistry& r) {
          .caption = "&Journal Register",
          .order = 31,
          .task = "Journal Register"},
-        [](MainWindow& w) {
+        [](TfrmMirabookMain& w) {
           if (!shell::RequireChartOfAccounts(w.Services())) return;
           banking::TIntfForms& forms = SharedIntfForms(w);
           w.OpenChild(QString::fromLatin1(kJournalRegisterId), [&w, &forms]() -> QWidget* {

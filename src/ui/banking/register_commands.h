@@ -8,12 +8,12 @@
 namespace mb::ui {
 
 class CommandRegistry;
-class MainWindow;
+class TfrmMirabookMain;
 
 // The main window's dispatcher, made on first use and kept with the window.
-banking::TIntfForms& SharedIntfForms(MainWindow& w);
+banking::TIntfForms& SharedIntfForms(TfrmMirabookMain& w);
 // The journal register is open (recurring entries wait until it closes).
-bool JournalRegisterOpen(MainWindow& w);
+bool JournalRegisterOpen(TfrmMirabookMain& w);
 
 void RegisterRegisterCommands(CommandRegistry& registry);
 
