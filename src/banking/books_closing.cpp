@@ -37,7 +37,8 @@ bool BooksClosing::ChecksToPrintBefore(Date closing) {
   const Value found = services_.CompanyDb().ScalarValue(
       "SELECT 1 FROM \"qxJournal_V1\" WHERE \"FKey_AccountNumber_Credit\" = :placeholder "
       "AND \"DateOfTransaction\" < :closing LIMIT 1",
-      {{"placeholder", Value(accounts::system_accounts::kToBePrinted)}, {"closing", Value(closing)}});
+      {{"placeholder", Value(accounts::system_accounts::kToBePrinted)},
+       {"closing", Value(closing)}});
   return !found.IsEmpty();
 }
 

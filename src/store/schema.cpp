@@ -21,7 +21,9 @@ FieldDef B(const char* n) { return {n, FieldType::Boolean}; }
 FieldDef T(const char* n, int w) { return {n, FieldType::Text, w}; }
 FieldDef Memo(const char* n) { return {n, FieldType::Memo}; }
 
-IndexDef Primary(const char* field, bool nocase = false) { return {"", {field}, true, true, nocase}; }
+IndexDef Primary(const char* field, bool nocase = false) {
+  return {"", {field}, true, true, nocase};
+}
 IndexDef Idx(std::string name, std::vector<std::string> fields, bool unique = false,
              bool nocase = false) {
   return {std::move(name), std::move(fields), false, unique, nocase};
@@ -29,18 +31,48 @@ IndexDef Idx(std::string name, std::vector<std::string> fields, bool unique = fa
 
 TableDef MakeSysInfo() {
   return {std::string(kSysInfo),
-          {A("Pkey_Company"), T("Company Name", 45), T("Address", 35), T("City", 35),
-           T("State", 2), T("Country", 35), T("Zip", 10), T("Phone Number", 10),
-           T("Fax Number", 10), T("Email", 45), T("Web Address", 45), T("Contact Name", 45),
-           T("Federal ID Number", 9), T("State ID Number", 20), I("Fiscal Year Start Month"),
-           D("Books Closed Date"), I("CurrentAssets"), I("FixedAssets"), I("OtherAssets"),
-           I("CurrentLiabilities"), I("LongLiabilities"), I("NetAsset"), I("Income"),
-           I("Expense"), I("NetAssetClsAccnt"), I("Fund Size"), T("Cost Center 1 Name", 20),
-           I("Cost Center 1 Size"), T("Cost Center 2 Name", 20), I("Cost Center 2 Size"),
-           T("Cost Center 3 Name", 20), I("Cost Center 3 Size"), I("Object Code Size"),
-           I("Sub Account Size"), B("RecoveryFlag"), T("Contact Position", 45), B("LockChanges"),
-           B("LockOpeningBalances"), T("SubDirectory", 8), I("UndepositedFunds"),
-           I("DueToDueFrom"), DT("DateLastBooksClosed")},
+          {A("Pkey_Company"),
+           T("Company Name", 45),
+           T("Address", 35),
+           T("City", 35),
+           T("State", 2),
+           T("Country", 35),
+           T("Zip", 10),
+           T("Phone Number", 10),
+           T("Fax Number", 10),
+           T("Email", 45),
+           T("Web Address", 45),
+           T("Contact Name", 45),
+           T("Federal ID Number", 9),
+           T("State ID Number", 20),
+           I("Fiscal Year Start Month"),
+           D("Books Closed Date"),
+           I("CurrentAssets"),
+           I("FixedAssets"),
+           I("OtherAssets"),
+           I("CurrentLiabilities"),
+           I("LongLiabilities"),
+           I("NetAsset"),
+           I("Income"),
+           I("Expense"),
+           I("NetAssetClsAccnt"),
+           I("Fund Size"),
+           T("Cost Center 1 Name", 20),
+           I("Cost Center 1 Size"),
+           T("Cost Center 2 Name", 20),
+           I("Cost Center 2 Size"),
+           T("Cost Center 3 Name", 20),
+           I("Cost Center 3 Size"),
+           I("Object Code Size"),
+           I("Sub Account Size"),
+           B("RecoveryFlag"),
+           T("Contact Position", 45),
+           B("LockChanges"),
+           B("LockOpeningBalances"),
+           T("SubDirectory", 8),
+           I("UndepositedFunds"),
+           I("DueToDueFrom"),
+           DT("DateLastBooksClosed")},
           {Primary("Pkey_Company"), Idx("CompanyNameIdx", {"Company Name"})}};
 }
 
@@ -50,32 +82,31 @@ std::vector<TableDef> MakeCompanyTables() {
                {{"HKEY", FieldType::Text, 30, true}, {"Value", FieldType::Integer, 0, true}},
                {Primary("HKEY", true)}});
   t.push_back({std::string(kRefStore), {T("Key", 20), I("Value")}, {Primary("Key")}});
-  t.push_back({std::string(kSegments),
-               {A("PKey_Segment"), I("FKey_Parent"), I("Segment"), I("SegmentNumber"),
-                B("SystemAccount"), T("Name", 30), T("Short Name", 15),
-                B("Supress Detail Printing"), B("FASB-117 Account"), I("Controls Journal"),
-                I("Last Ref Num Used"), I("Allocate Salaries"), B("Exclude From Allocations"),
-                B("IsControlJournal")},
-               {Primary("PKey_Segment"), Idx("SegmentIdx", {"Segment"}),
-                Idx("FKey_ParentIdx", {"FKey_Parent"})}});
+  t.push_back(
+      {std::string(kSegments),
+       {A("PKey_Segment"), I("FKey_Parent"), I("Segment"), I("SegmentNumber"), B("SystemAccount"),
+        T("Name", 30), T("Short Name", 15), B("Supress Detail Printing"), B("FASB-117 Account"),
+        I("Controls Journal"), I("Last Ref Num Used"), I("Allocate Salaries"),
+        B("Exclude From Allocations"), B("IsControlJournal")},
+       {Primary("PKey_Segment"), Idx("SegmentIdx", {"Segment"}),
+        Idx("FKey_ParentIdx", {"FKey_Parent"})}});
   t.push_back({std::string(kReceivableType),
                {I("hSegment"), I("hReceivableType")},
                {Idx("hSegment", {"hSegment"})}});
-  t.push_back({std::string(kCoa),
-               {I("KAccountNumber"), T("AccountNumber", 36), I("Fund"), I("Cost Center 1"),
-                I("Cost Center 2"), I("Cost Center 3"), I("Object Code"), I("Sub Account"),
-                T("Account Name", 125), T("Short Name", 10), I("HAccountClass"),
-                M("Beginning Balance"), B("Exclude Allocations"), B("SuppressDetPrt"),
-                B("IsInActive"), T("LUAccountName", 50)},
-               {Primary("KAccountNumber"), Idx("AccountNumberIdx", {"AccountNumber"}, true, true),
-                Idx("FundObjectIdx", {"Fund", "Object Code"})}});
+  t.push_back(
+      {std::string(kCoa),
+       {I("KAccountNumber"), T("AccountNumber", 36), I("Fund"), I("Cost Center 1"),
+        I("Cost Center 2"), I("Cost Center 3"), I("Object Code"), I("Sub Account"),
+        T("Account Name", 125), T("Short Name", 10), I("HAccountClass"), M("Beginning Balance"),
+        B("Exclude Allocations"), B("SuppressDetPrt"), B("IsInActive"), T("LUAccountName", 50)},
+       {Primary("KAccountNumber"), Idx("AccountNumberIdx", {"AccountNumber"}, true, true),
+        Idx("FundObjectIdx", {"Fund", "Object Code"})}});
   {
     TableDef j{std::string(kJournal),
-               {I("Pkey_Journal"), I("Key_Transaction"), M("Amount"),
-                I("FKey_AccountNumber_Debit"), I("FKey_AccountNumber_Credit"),
-                D("DateOfTransaction"), D("DateOriginallyPosted"), D("DateLastModified"),
-                I("FKey_UserId_PostedBy"), I("FKey_UserId_ModifiedBy"), T("Reference", 15),
-                T("Description", 50), I("Fkey_Name"), I("Hkey_JournalClass"),
+               {I("Pkey_Journal"), I("Key_Transaction"), M("Amount"), I("FKey_AccountNumber_Debit"),
+                I("FKey_AccountNumber_Credit"), D("DateOfTransaction"), D("DateOriginallyPosted"),
+                D("DateLastModified"), I("FKey_UserId_PostedBy"), I("FKey_UserId_ModifiedBy"),
+                T("Reference", 15), T("Description", 50), I("Fkey_Name"), I("Hkey_JournalClass"),
                 I("Fkey_Journal"), I("FKey_Trans")},
                {Primary("Pkey_Journal")}};
     // One index per field, named after the field as the books name it.
@@ -121,65 +152,72 @@ std::vector<TableDef> MakeCompanyTables() {
   t.push_back({std::string(kGenJrnlInfo),
                {I("hTransaction"), B("Reversing"), B("Recurring")},
                {Primary("hTransaction")}});
-  t.push_back({std::string(kRecurring), {I("hTransaction"), D("DateLastRun")},
-               {Primary("hTransaction")}});
+  t.push_back(
+      {std::string(kRecurring), {I("hTransaction"), D("DateLastRun")}, {Primary("hTransaction")}});
   t.push_back({std::string(kBillInfo),
                {I("hThisTransaction"), D("DateDue"), Memo("Memo"), I("hTerms")},
                {Primary("hThisTransaction")}});
   t.push_back({std::string(kRevenueInfo),
                {I("hThisTransaction"), D("DateDue"), Memo("Memo"), I("hTerms")},
                {Primary("hThisTransaction")}});
-  t.push_back({std::string(kArPaymentInfo), {I("hThisTransaction"), Memo("Memo")},
+  t.push_back({std::string(kArPaymentInfo),
+               {I("hThisTransaction"), Memo("Memo")},
                {Primary("hThisTransaction")}});
-  t.push_back({std::string(kInTransit),
-               {I("hInTransit"), I("hInTransitType"), I("hAccount"), T("Reference", 15),
-                T("PayeeName", 25), D("DateOfTransaction"), M("Amount"), B("IsInClearing"),
-                D("DateCleared")},
-               {Primary("hInTransit")}});
+  t.push_back(
+      {std::string(kInTransit),
+       {I("hInTransit"), I("hInTransitType"), I("hAccount"), T("Reference", 15), T("PayeeName", 25),
+        D("DateOfTransaction"), M("Amount"), B("IsInClearing"), D("DateCleared")},
+       {Primary("hInTransit")}});
   t.push_back({std::string(kName),
                {I("Pkey_Names"), T("Name", 100), T("Number", 12), I("Fkey_NameType"),
                 T("EMail", 25), T("WebAddress", 25), T("Country", 20), Memo("Address"),
                 T("Contact", 45), T("Telephone", 20), T("Fax", 20), I("DefaultAccount")},
                {Primary("Pkey_Names"), Idx("NNameIndx", {"Name"})}});
   t.push_back({std::string(kVendor),
-               {I("Fkey_Names"), I("FKey_AccountNumber_AP"), B("Print_1099"),
-                T("State_Tax_ID", 11), T("IndivCorp", 1), Memo("Memo"), I("VendorTerms"),
-                B("Inactive"), T("BoxNo_1099", 2), T("Fed_Tax_ID", 9), M("OpeningBalance"),
-                T("CheckMemo", 75)},
+               {I("Fkey_Names"), I("FKey_AccountNumber_AP"), B("Print_1099"), T("State_Tax_ID", 11),
+                T("IndivCorp", 1), Memo("Memo"), I("VendorTerms"), B("Inactive"),
+                T("BoxNo_1099", 2), T("Fed_Tax_ID", 9), M("OpeningBalance"), T("CheckMemo", 75)},
                {Primary("Fkey_Names")}});
   t.push_back({std::string(kReceivable),
                {I("Fkey_Names"), I("FKey_AccountNumber_Reg"), I("FKey_AccountNumber_Med"),
-                I("FKey_AccountNumber_Cust"), I("FKey_AccountNumber_Edu"),
-                M("OpeningBalance_Reg"), M("OpeningBalance_Med"), M("OpeningBalance_Cust"),
-                M("OpeningBalance_Edu"), Memo("Notes"), I("CustomerTerms"), B("Inactive"),
-                Memo("BillToAddress"), B("IsCustomerTaxable"), I("ResaleNumber"),
-                M("CreditLimit"), T("CustomerType", 20)},
+                I("FKey_AccountNumber_Cust"), I("FKey_AccountNumber_Edu"), M("OpeningBalance_Reg"),
+                M("OpeningBalance_Med"), M("OpeningBalance_Cust"), M("OpeningBalance_Edu"),
+                Memo("Notes"), I("CustomerTerms"), B("Inactive"), Memo("BillToAddress"),
+                B("IsCustomerTaxable"), I("ResaleNumber"), M("CreditLimit"), T("CustomerType", 20)},
                {Primary("Fkey_Names")}});
-  t.push_back({std::string(kTerms), {I("Pkey_ID"), T("TermType", 6), I("DaysToNet")},
+  t.push_back({std::string(kTerms),
+               {I("Pkey_ID"), T("TermType", 6), I("DaysToNet")},
                {Primary("Pkey_ID")}});
-  t.push_back({std::string(k1099), {T("BoxDesc", 40), T("Pkey_ID", 2)},
+  t.push_back({std::string(k1099),
+               {T("BoxDesc", 40), T("Pkey_ID", 2)},
                {Idx("Pkey_ID", {"Pkey_ID"}, true)}});
   t.push_back({std::string(kBudgets),
-               {I("hAccountNumber"), I("Year"), M("Total"), M("Jan"), M("Feb"), M("Mar"),
-                M("Apr"), M("May"), M("Jun"), M("Jul"), M("Aug"), M("Sep"), M("Oct"), M("Nov"),
-                M("Dec"), I("DBCRAdjust")},
+               {I("hAccountNumber"), I("Year"), M("Total"), M("Jan"), M("Feb"), M("Mar"), M("Apr"),
+                M("May"), M("Jun"), M("Jul"), M("Aug"), M("Sep"), M("Oct"), M("Nov"), M("Dec"),
+                I("DBCRAdjust")},
                {Idx("AccountYear", {"hAccountNumber", "Year"})}});
-  t.push_back({std::string(kPreAllocHeader), {I("hSet"), T("SetName", 30)},
+  t.push_back({std::string(kPreAllocHeader),
+               {I("hSet"), T("SetName", 30)},
                {Primary("hSet"), Idx("SetName", {"SetName"})}});
   t.push_back({std::string(kPreAllocDist),
                {I("hSet"), I("hLine"), I("hAccount"), {"Percentage", FieldType::Bcd}},
                {Idx("hSet", {"hSet"})}});
   t.push_back({std::string(kExclusionList), {I("hSet"), I("hSegment")}, {}});
   t.push_back({std::string(kSetList),
-               {T("SetName", 30), T("SetDesc", 100), DT("LastUpdate"),
-                {"TreeData", FieldType::Blob}, I("ReportType")},
+               {T("SetName", 30),
+                T("SetDesc", 100),
+                DT("LastUpdate"),
+                {"TreeData", FieldType::Blob},
+                I("ReportType")},
                {Idx("SetName", {"SetName"})}});
-  t.push_back({std::string(kSetManager), {I("hIndex"), T("SetName", 20), Memo("TextInfo")},
+  t.push_back({std::string(kSetManager),
+               {I("hIndex"), T("SetName", 20), Memo("TextInfo")},
                {Idx("hIndex", {"hIndex"})}});
   t.push_back({std::string(kToDo),
                {I("hToDo"), T("Priority", 2), T("Init", 5), D("DateToDo"), T("Desc", 40)},
                {Primary("hToDo")}});
-  t.push_back({std::string(kUpgradeLog), {T("Step", 40), T("Version", 20), DT("Applied")},
+  t.push_back({std::string(kUpgradeLog),
+               {T("Step", 40), T("Version", 20), DT("Applied")},
                {Primary("Step")}});
   return t;
 }
@@ -212,9 +250,11 @@ const store::TableDef* FindTable(std::string_view name) {
 }
 
 bool CreateTableIfNeeded(store::Database* db, std::string_view name) {
-  if (Trim(name).empty()) throw Error("You have not assigned the table name in a CreateTableIfNeeded");
+  if (Trim(name).empty())
+    throw Error("You have not assigned the table name in a CreateTableIfNeeded");
   if (db == nullptr || !db->IsOpen())
-    throw Error("You have not assigned the database name in a module containing " + std::string(name));
+    throw Error("You have not assigned the database name in a module containing " +
+                std::string(name));
   const TableDef* def = FindTable(name);
   if (!def) throw Error(Sprintf("Table %s is not one of the books' tables", std::string(name)));
   return db->CreateTableIfNeeded(*def);
