@@ -70,7 +70,7 @@ class Money {
   Money& operator+=(Money other);
   Money& operator-=(Money other);
 
-  constexpr auto operator<=>(const Money&) const = default;
+  constexpr auto operator<=>(const Money&) const = default;  // NOLINT(modernize-use-nullptr)
 
  private:
   constexpr explicit Money(int64_t raw) : raw_(raw) {}
