@@ -214,5 +214,33 @@ TEST_F(RegisterCli, JournalRegisterTabsAndFilter) {
   EXPECT_EQ(rows({"--fund-balancing", "--filter", "Gifts"}).size(), 1u);  // the header only
 }
 
+TEST_F(RegisterCli, EachRegisterNeedsTheRightOfItsWindow) {
+  std::ofstream(cli_.Scratch("admin.pw")) << "Admin-Secret-90210\n";
+  std::ofstream(cli_.Scratch("clerk.pw")) << "clerk-pw-4417\n";
+  auto as = [&](const std::string& user, std::vector<std::string> args) {
+    std::vector<std::string> all{"--user", user, "--password-file",
+                                 cli_.Scratch(user + ".pw").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return cli_.Run(all);
+  };
+  Run({"user", "add", "admin", "--new-password-file", cli_.Scratch("admin.pw").string()});
+  // The clerk may open the journal register (F) but not the control registers (E).
+  ASSERT_EQ(as("admin", {"user", "add", "clerk", "--rights", "F", "--new-password-file",
+                         cli_.Scratch("clerk.pw").string()})
+                .exitCode,
+            0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"register", "01-100-1010"},
+        std::vector<std::string>{"report", "register", "01-100-1010", "--from", "01/01/2026",
+                                 "--to", "01/31/2026"}}) {
+    const CliResult r = as("clerk", args);
+    EXPECT_EQ(r.exitCode, 1) << args[0];
+    EXPECT_NE(r.err.find("does not have the right 'E' (Control Registers)"), std::string::npos)
+        << r.err;
+  }
+  EXPECT_EQ(as("clerk", {"journal-register"}).exitCode, 0);
+  EXPECT_EQ(as("admin", {"register", "01-100-1010"}).exitCode, 0);
+}
+
 }  // namespace
 }  // namespace mb::test
