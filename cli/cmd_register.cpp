@@ -174,7 +174,7 @@ std::vector<std::string> ExpandShortOutput(const std::vector<std::string>& argv)
 }
 
 std::string ReportFormatArg(const Args& args) {
-  const std::string f = args.GetOr("format", "text");
+  std::string f = args.GetOr("format", "text");
   if (f != "pdf" && f != "text" && f != "csv")
     throw UsageError("--format must be pdf, text or csv");
   return f;
