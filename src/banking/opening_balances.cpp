@@ -417,9 +417,9 @@ void TdmReconcileOpeningBalances::DrillDownOn(int64_t account) {
   drillDown_.First();
 }
 
-std::string TdmReconcileOpeningBalances::DrillDownCaption(int64_t account) const {
+std::string TdmReconcileOpeningBalances::DrillDownCaption(int64_t account) {
   std::string number = std::to_string(account);
-  for (int row = 0; row < const_cast<store::MemTable&>(summary_).RecordCount(); ++row)
+  for (int row = 0; row < summary_.RecordCount(); ++row)
     if (summary_.ValueAt(row, 1).AsInteger() == account)
       number = summary_.ValueAt(row, 0).AsString();
   return Sprintf(std::string(msg::kDrillDown), number);
@@ -516,7 +516,12 @@ void TdmReconcileOpeningBalances::WriteOpeningRows(int64_t name, int64_t account
 bool TdmReconcileOpeningBalances::Lock() {
   Prompts& prompts = services_.GetPrompts();
   if (!prompts.YesNo(msg::kConfirmLockNames)) return false;
+  // Read again: another running copy may have changed a balance since the screen showed it.
   Load();
+  if (!CanLock()) {
+    prompts.Information(msg::kNotReconciled);
+    return false;
+  }
   // One balance per name and account: a client whose two receivable types share an
   // account has both balances in that account.
   std::vector<std::pair<std::pair<int64_t, int64_t>, Money>> rows;

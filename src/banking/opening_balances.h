@@ -162,7 +162,7 @@ class TdmReconcileOpeningBalances {
   // Filters the drill-down to one account (0: every account).
   void DrillDownOn(int64_t account);
   // "Drill down on account number %s" for the account.
-  std::string DrillDownCaption(int64_t account) const;
+  std::string DrillDownCaption(int64_t account);
 
   // Every summary row's difference is below one cent (or the lock was forced).
   bool CanLock();
@@ -173,8 +173,9 @@ class TdmReconcileOpeningBalances {
   // account, or the lock-down entry).
   bool AlreadyLocked();
 
-  // Asks, then writes every name's opening rows (one write scope) and locks the pseudo
-  // account. False when refused, not confirmed, or failed (nothing written then).
+  // Asks, reads the balances again (refusing when they no longer agree), then writes every
+  // name's opening rows (one write scope) and locks the pseudo account. False when refused,
+  // not confirmed, or failed (nothing written then).
   bool Lock();
   // Told after a successful lock.
   std::function<void()> onLocked;

@@ -443,6 +443,21 @@ TEST_F(OpeningBalancesTest, AFailureMidWriteLeavesTheJournalAsItWas) {
   EXPECT_EQ(RowsOfName(c2).size(), 1u);
 }
 
+TEST_F(OpeningBalancesTest, LockReadsTheBalancesAgainAndRefusesWhenTheyNoLongerAgree) {
+  EnterBalances({{Ap(), M("-25")}});
+  const int64_t v = VendorWithOpening("V1", "25.00");
+  TdmReconcileOpeningBalances r(Services(), OpeningKind::Payables);
+  r.Load();
+  ASSERT_TRUE(r.CanLock());
+  // Another running copy changes the vendor meanwhile.
+  Books().Execute("UPDATE \"qxVendor_V1\" SET \"OpeningBalance\" = :b WHERE \"Fkey_Names\" = :n",
+                  {{"b", Value(M("26"))}, {"n", Value(v)}});
+  Prompts().AnswerYes();
+  EXPECT_FALSE(r.Lock());
+  EXPECT_EQ(Prompts().LastText(), msg::kNotReconciled);
+  EXPECT_EQ(JournalRows(), 0);
+}
+
 TEST_F(OpeningBalancesTest, ScreensNeedNamesAndCloseOnlyWhenConfirmed) {
   TdmReconcileOpeningBalances ar(Services(), OpeningKind::Receivables);
   TdmReconcileOpeningBalances ap(Services(), OpeningKind::Payables);

@@ -230,5 +230,24 @@ TEST_F(OpeningWindowsTest, MainWindowOpensTheScreensFromCompanyInformationAndThe
   Prompts().SetDefaultAnswer(Answer::Yes);  // "Are you sure you want to quit" on closing
 }
 
+TEST_F(OpeningWindowsTest, OverCompanyInformationTheScreenOpensAsADialog) {
+  ui::TfrmMirabookMain& main = Start("alice", "alice-pw");
+  QDialog outer(&main);
+  outer.setModal(true);
+  outer.show();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::activeModalWidget(), &outer);
+  QStringList seen;
+  QTimer::singleShot(50, [&seen, &outer] {
+    QWidget* m = QApplication::activeModalWidget();
+    if (m == nullptr || m == &outer) return;
+    seen << m->windowTitle();
+    if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+  });
+  main.openOpeningBalances(main);
+  EXPECT_EQ(seen, QStringList{QStringLiteral("Enter Opening Balances")});
+  EXPECT_EQ(main.FindChild(QStringLiteral("EnterOpeningBalances")), nullptr);
+}
+
 }  // namespace
 }  // namespace mb::test
