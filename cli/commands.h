@@ -15,6 +15,7 @@ void RegisterJournalCommands(CommandTable& table);
 void RegisterPeriodCommands(CommandTable& table);
 void RegisterNameCommands(CommandTable& table);
 void RegisterRegisterCommands(CommandTable& table);
+void RegisterOpeningCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -27,6 +28,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterPeriodCommands(table);
   RegisterNameCommands(table);
   RegisterRegisterCommands(table);
+  RegisterOpeningCommands(table);
 }
 
 }  // namespace mb::cli

@@ -3,6 +3,7 @@
 // printout, and the one account linker of the program, told of every company opened.
 #include <QMdiArea>
 #include <QObject>
+#include <QPushButton>
 
 #include "journal/linking/account_linker.h"
 #include "ui/accounts/chart_of_accounts_window.h"
@@ -70,6 +71,11 @@ void RegisterChartCommands(CommandRegistry& r) {
             auto* form =
                 new TfrmChartOfAccounts(w.Services(), holder->linker, w.GetPrompts(), nullptr);
             form->SetPrintHandler([&w] { PrintChartOfAccounts(&w, w.Services(), w.GetPrompts()); });
+            // "Balances": the opening balances, once the window can open them.
+            form->BalancesButton()->setEnabled(static_cast<bool>(w.openOpeningBalances));
+            QObject::connect(form->BalancesButton(), &QPushButton::clicked, form, [&w] {
+              if (w.openOpeningBalances) w.openOpeningBalances(w);
+            });
             return form;
           });
         });

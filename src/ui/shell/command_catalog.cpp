@@ -11,6 +11,7 @@ void RegisterToDoCommands(CommandRegistry& registry);
 void RegisterJournalCommands(CommandRegistry& registry);
 void RegisterRegisterCommands(CommandRegistry& registry);
 void RegisterTrialBalanceCommand(CommandRegistry& registry);
+void RegisterOpeningBalanceCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -20,6 +21,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterBooksClosingCommand(registry);
   RegisterRegisterCommands(registry);
   RegisterTrialBalanceCommand(registry);
+  RegisterOpeningBalanceCommands(registry);
 }
 
 }  // namespace mb::ui
