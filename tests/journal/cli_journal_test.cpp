@@ -146,6 +146,12 @@ TEST_F(JournalCli, ImportPostsEveryTransactionOrNothing) {
        "line 2: You cannot delete, modify or add transactions prior to the books closing date."},
       {header + "a,2026-01-15,CD,1,,,01-100-1010,credit,01-100-6100,sixty,\n",
        "line 2: 'sixty' is not an amount."},
+      // The last transaction of the file is wrong: the ones before it are not kept.
+      {header + "a,2026-01-15,CD,1,,,01-100-1010,credit,01-100-6100,60.00,\n"
+                "b,2026-01-16,CD,2,,,01-100-1010,credit,02-100-6100,5.00,\n"
+                "a,,,,,,,,02-100-6100,1.00,\n"
+                "c,2026-01-17,CD,3,,,01-100-1010,credit,01-100-6100,sixty,\n",
+       "line 5: 'sixty' is not an amount."},
   };
   for (const auto& c : bad) {
     r = cli_.Run({"import", "journal", Write("bad.csv", c.text)});
