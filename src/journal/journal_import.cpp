@@ -462,9 +462,9 @@ ImportResult ImportJournal(company::CompanyServices& services, std::istream& in,
                                      problems.size())});
   };
 
-  // Pass 1: the shape of every row, the classes named, and where each txn's rows lie. A
-  // run is a stretch of consecutive rows with one txn; a txn with several runs is held in
-  // pass 2 until its last run.
+  // Pass 1: the shape of every row, the classes named, and a hash of the txn of every run
+  // (a stretch of consecutive rows with one txn), 8 bytes a transaction: a txn with several
+  // runs is held in pass 2 until its last run.
   std::vector<uint64_t> runs;
   std::set<TJrnlEnum> classes;
   {
@@ -503,20 +503,22 @@ ImportResult ImportJournal(company::CompanyServices& services, std::istream& in,
     problems.push_back({0, "The file holds no transactions."});
     return result;
   }
-  // The last run of every txn seen in more than one run.
-  std::unordered_map<uint64_t, size_t> lastRunOf;
+  // The runs of every txn seen in more than one run; the rest go with the run list.
+  std::unordered_map<uint64_t, size_t> spreadRuns;
   size_t transactionCount = runs.size();
+  const size_t runCount = runs.size();
+  uint64_t runSum = 0;
   {
-    std::vector<uint64_t> sorted = runs;
-    std::sort(sorted.begin(), sorted.end());
-    for (size_t i = 1; i < sorted.size(); ++i)
-      if (sorted[i] == sorted[i - 1]) {
-        lastRunOf[sorted[i]] = 0;
+    std::sort(runs.begin(), runs.end());
+    for (size_t i = 0; i < runs.size(); ++i) {
+      runSum += runs[i];
+      if (i > 0 && runs[i] == runs[i - 1]) {
+        auto [it, inserted] = spreadRuns.try_emplace(runs[i], 1);
+        ++it->second;
         --transactionCount;
       }
-    if (!lastRunOf.empty())
-      for (size_t i = 0; i < runs.size(); ++i)
-        if (auto it = lastRunOf.find(runs[i]); it != lastRunOf.end()) it->second = i;
+    }
+    std::vector<uint64_t>().swap(runs);
   }
   if (options.checkClasses) options.checkClasses(classes);
 
@@ -557,7 +559,7 @@ ImportResult ImportJournal(company::CompanyServices& services, std::istream& in,
   auto process = [&](PostRequest& request) {
     PreparedPosting p;
     std::vector<PostProblem> prepared = poster.Prepare(request, p);
-    for (size_t i = 0; i < p.lines.size() && i < request.lines.size(); ++i)
+    for (size_t i = 0; prepared.empty() && i < p.lines.size(); ++i)
       if (p.lines[i].amount.Abs() > kLargestLineAmount)
         prepared.push_back({request.lines[i].sourceLine,
                             Sprintf(std::string(src_jrnl_text::kAmountTooLarge),
@@ -592,6 +594,7 @@ ImportResult ImportJournal(company::CompanyServices& services, std::istream& in,
   Pending* current = nullptr;
   bool inRun = false, completesWithRun = true;
   size_t run = 0;
+  uint64_t sum = 0;
   auto endRun = [&] {
     if (inRun && completesWithRun) {
       current->complete = true;
@@ -604,18 +607,18 @@ ImportResult ImportJournal(company::CompanyServices& services, std::istream& in,
       endRun();
       if (inRun) ++run;
       inRun = true;
-      if (run >= runs.size() || Hash64(txn) != runs[run])
-        throw Error("The journal file changed while it was read.");
       runTxn = txn;
-      const auto spread = lastRunOf.find(runs[run]);
-      completesWithRun = spread == lastRunOf.end() || spread->second == run;
+      const uint64_t hash = Hash64(txn);
+      sum += hash;
+      const auto spread = spreadRuns.find(hash);
+      completesWithRun = spread == spreadRuns.end() || --spread->second == 0;
       if (auto it = open.find(txn); it != open.end()) {
         current = it->second;
         reader.CheckSameHeader(current->request, r, txn, found);
       } else {
         queue.push_back({reader.Start(r), false});
         current = &queue.back();
-        if (spread != lastRunOf.end()) open[txn] = current;
+        if (spread != spreadRuns.end()) open[txn] = current;
       }
     } else {
       reader.CheckSameHeader(current->request, r, txn, found);
@@ -624,8 +627,9 @@ ImportResult ImportJournal(company::CompanyServices& services, std::istream& in,
     addProblems(found);
   }
   addProblems(found);
-  if (reader.QuoteProblem()) throw Error("The journal file changed while it was read.");
   endRun();
+  if (reader.QuoteProblem() || run + 1 != runCount || sum != runSum)
+    throw Error("The journal file changed while it was read.");
   for (auto& p : queue) p.complete = true;  // only when two txns share a hash
   flush();
 
