@@ -536,6 +536,19 @@ ImportResult ImportJournal(company::CompanyServices& services, std::istream& in,
   JournalStore& journal = engine.Store();
   store::Database& db = services.CompanyDb();
   ImportWriter writer(engine, db, options.writePointHook);
+  // The import touches index pages all over the books: read through the memory map, every
+  // one would stay resident to the end. Through the page cache the memory stays bounded.
+  struct MapOff {
+    store::Database& db;
+    int64_t size;
+    ~MapOff() {
+      try {
+        db.Execute("PRAGMA mmap_size=" + std::to_string(size));
+      } catch (...) {
+      }
+    }
+  } mapOff{db, db.ScalarValue("PRAGMA mmap_size").AsInteger()};
+  db.Execute("PRAGMA mmap_size=0");
   store::WriteScope scope(db);
   // Read inside the write scope: a second import running at the same time waits here and
   // then sees what the first one left. Digests this import records come after the last
