@@ -11,9 +11,6 @@ namespace mb::bench {
 
 namespace {
 
-constexpr int64_t kObjectCodes[] = {1010, 2010, 5010, 6010, 6100, 6200};
-constexpr int64_t kDepartments[] = {100, 200};
-
 int64_t AddSegment(store::Database& db, int level, int64_t number, const std::string& name,
                    int controls) {
   db.Execute(
@@ -35,7 +32,24 @@ std::string Shown(int64_t fund, int64_t dept, int64_t code) {
 
 }  // namespace
 
-BenchBooks::BenchBooks(const std::filesystem::path& root)
+ChartShape ChartShape::Small() {
+  return {{100, 200}, {{1010, 1}, {2010, 3}, {5010, 0}, {6010, 0}, {6100, 0}, {6200, 0}}};
+}
+
+ChartShape ChartShape::Large(int departments) {
+  ChartShape s;
+  for (int d = 0; d < departments; ++d) s.departments.push_back(100 + 10 * d);
+  for (int64_t c : {1010, 1020, 1030, 1100, 1200, 1300, 1400, 1510, 1520, 1710})
+    s.objectCodes.push_back({c, c == 1010 || c == 1020 ? 1 : 0});
+  for (int64_t c : {2010, 2020, 2030, 2100, 2200, 2510, 2520})
+    s.objectCodes.push_back({c, c == 2010 ? 3 : 0});
+  for (int64_t c : {3100, 3200, 3300}) s.objectCodes.push_back({c, 0});
+  for (int64_t c = 5010; c <= 5140; c += 10) s.objectCodes.push_back({c, 0});
+  for (int64_t c = 6010; c <= 6260; c += 10) s.objectCodes.push_back({c, 0});
+  return s;
+}
+
+BenchBooks::BenchBooks(const std::filesystem::path& root, const ChartShape& shape)
     : root_(root), registry_(root / "config") {
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root / "qxadata");
@@ -51,14 +65,14 @@ BenchBooks::BenchBooks(const std::filesystem::path& root)
   std::map<int64_t, int64_t> funds, depts, codes;
   for (int f = 1; f <= kFunds; ++f)
     funds[f] = AddSegment(db, accounts::kFundLevel, f, Sprintf("Fund %d", f), 0);
-  for (int64_t d : kDepartments)
+  for (int64_t d : shape.departments)
     depts[d] = AddSegment(db, accounts::kCostCenter1Level, d, Sprintf("Department %d", d), 0);
-  for (int64_t c : kObjectCodes)
-    codes[c] = AddSegment(db, accounts::kObjectCodeLevel, c, Sprintf("Object %d", c),
-                          c == 1010   ? 1
-                          : c == 2010 ? 3
-                                      : 0);
+  for (const auto& c : shape.objectCodes)
+    codes[c.number] = AddSegment(db, accounts::kObjectCodeLevel, c.number,
+                                 Sprintf("Object %d", c.number), c.controls);
   accounts::ChartWriter writer(db, services_->Definitions(), prompts_);
+  // One commit for the whole chart.
+  store::WriteScope scope(db);
   for (const auto& [f, fh] : funds)
     for (const auto& [d, dh] : depts)
       for (const auto& [c, ch] : codes) {
@@ -69,6 +83,7 @@ BenchBooks::BenchBooks(const std::filesystem::path& root)
         a.shortName = a.name.substr(0, 10);
         if (writer.AddAccount(a) == 0) throw Error("Cannot link " + Shown(f, d, c));
       }
+  scope.Commit();
 }
 
 BenchBooks::BenchBooks(const std::filesystem::path& root, bool)

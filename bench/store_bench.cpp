@@ -34,10 +34,10 @@ TableDef JournalShape() {
               {"Fkey_Journal", FieldType::Integer},
               {"FKey_Trans", FieldType::Integer}};
   t.indexes.push_back({"", {"Pkey_Journal"}, true, true, false});
-  for (const char* f : {"Key_Transaction", "Amount", "FKey_AccountNumber_Debit",
-                        "FKey_AccountNumber_Credit", "DateOfTransaction", "DateOriginallyPosted",
-                        "DateLastModified", "FKey_UserId_PostedBy", "FKey_UserId_ModifiedBy",
-                        "Fkey_Name", "Hkey_JournalClass", "Fkey_Journal", "FKey_Trans"})
+  for (const char* f :
+       {"Key_Transaction", "Amount", "FKey_AccountNumber_Debit", "FKey_AccountNumber_Credit",
+        "DateOfTransaction", "DateOriginallyPosted", "DateLastModified", "FKey_UserId_PostedBy",
+        "FKey_UserId_ModifiedBy", "Fkey_Name", "Hkey_JournalClass", "Fkey_Journal", "FKey_Trans"})
     t.indexes.push_back({f, {f}, false, false, false});
   t.indexes.push_back({"ReferenceIdx", {"Reference"}, false, false, true});
   return t;

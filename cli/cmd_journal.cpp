@@ -2,7 +2,7 @@
 // journal rebuild-fund-balancing
 #include <fstream>
 #include <optional>
-#include <sstream>
+#include <set>
 #include <unordered_map>
 
 #include "accounts/account_numbers.h"
@@ -68,14 +68,18 @@ std::optional<char> AccessLabelFor(journal::TJrnlEnum c) {
   }
 }
 
-void RequireAccessForClass(Session& s, const std::string& classText) {
-  const auto c = journal::ParseJrnlClass(classText);
-  if (!c) return;  // the poster names the class as unknown
-  if (const auto label = AccessLabelFor(*c)) {
+void RequireAccessForClass(Session& s, journal::TJrnlEnum c) {
+  if (const auto label = AccessLabelFor(c)) {
     s.RequireAccess(*label);
   } else {
     s.RequireAdministrator();
   }
+}
+
+void RequireAccessForClass(Session& s, const std::string& classText) {
+  const auto c = journal::ParseJrnlClass(classText);
+  if (!c) return;  // the poster names the class as unknown
+  RequireAccessForClass(s, *c);
 }
 
 int Post(Session& s, const std::vector<std::string>& argv) {
@@ -154,17 +158,17 @@ int ImportJournal(Session& s, const std::vector<std::string>& argv) {
   const std::string path = args.Positionals().front();
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Error("Cannot read the file " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
 
-  // Every class in the file needs its screen's right.
-  for (const journal::PostRequest& t : journal::ReadJournalFile(text.str()).transactions)
-    RequireAccessForClass(s, t.journalClass);
   s.OpenCompany();
   journal::ImportOptions options;
   options.allowDuplicates = args.Has("allow-duplicates");
+  // Every class in the file needs its screen's right, asked once per class before
+  // anything is written.
+  options.checkClasses = [&](const std::set<journal::TJrnlEnum>& classes) {
+    for (const journal::TJrnlEnum c : classes) RequireAccessForClass(s, c);
+  };
   const journal::ImportResult r =
-      journal::ImportJournal(s.Services(), text.str(), s.GetProgress(), options);
+      journal::ImportJournal(s.Services(), in, s.GetProgress(), options);
   if (!r.problems.empty()) RefuseWith(s, r.problems);
   std::printf("Imported %zu transactions (%lld journal rows with fund balancing).\n",
               r.transactions, static_cast<long long>(r.rows));

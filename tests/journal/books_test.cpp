@@ -1,11 +1,15 @@
 // Checking and rebalancing whole books, and posting transactions given as text.
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "core/format.h"
 #include "engine_fixture.h"
 #include "journal/books_check.h"
 #include "journal/journal_import.h"
 #include "journal/posting.h"
 #include "journal/rebalance.h"
+#include "store/statement.h"
 
 namespace mb::test {
 namespace {
@@ -222,6 +226,73 @@ TEST_F(WholeBooks, PosterNamesEveryProblemOfARequest) {
   ASSERT_GT(h, 0);
   EXPECT_EQ(Rows(h).size(), 2u);
   EXPECT_EQ(FundBalancing(h).size(), 1u);
+}
+
+// The import writes what a save of the posting engine writes, transaction for transaction:
+// the same rows, memos, fund balancing and fund-balancing references; a transaction whose
+// rows are spread over the file is posted whole, in the order of its first row.
+TEST_F(WholeBooks, ImportWritesWhatTheEnginesSaveWrites) {
+  const std::string file =
+      "txn,date,class,reference,name,memo,control,side,account,amount,description\n"
+      "a,2026-01-15,CD,1001,,Rent,01-100-1010,credit,01-100-6100,60.00,Rent\n"
+      "b,2026-02-16,GJ,J1,,,,,01-100-6100,25.00,one\n"
+      "a,,,,,,,,02-100-6100,40.00,Rent\n"
+      "b,,,,,,,,02-200-6010,-25.00,two\n"
+      "c,2026-01-20,CD,R7,,Refund,01-100-1010,debit,02-200-6010,-12.50,\n";
+  const auto parsed = journal::ReadJournalFile(file);
+  ASSERT_TRUE(parsed.problems.empty());
+  journal::JournalPoster poster(Services());
+  for (const auto& t : parsed.transactions) {
+    journal::PreparedPosting p;
+    ASSERT_TRUE(poster.Prepare(t, p).empty());
+    ASSERT_GT(poster.Post(p), 0);
+  }
+  const int64_t saved = Count("SELECT max(\"Pkey_Journal\") FROM \"qxJournal_V1\"");
+  NullProgress quiet;
+  const auto r = journal::ImportJournal(Services(), file, quiet);
+  ASSERT_TRUE(r.problems.empty()) << r.problems.front().Text();
+  EXPECT_EQ(r.transactions, 3u);
+
+  // Every row of a batch with its handles counted from the batch's first, its memo, and the
+  // fund-balancing reference's number counted from the month's first in the batch.
+  auto batch = [&](bool imported) {
+    std::vector<std::string> rows;
+    store::Statement s(Books(), "SELECT " + std::string(journal::JournalColumns()) +
+                                    " FROM \"qxJournal_V1\" WHERE (\"Pkey_Journal\" > ?1) = ?2 "
+                                    "ORDER BY \"Pkey_Journal\"");
+    s.Bind(1, Value(saved));
+    s.Bind(2, Value(imported));
+    int64_t firstKey = 0, firstTransaction = 0;
+    std::map<std::string, int64_t> firstNumber;
+    while (s.Step()) {
+      const journal::JournalRow j = journal::ReadJournalRow(s);
+      if (firstKey == 0) {
+        firstKey = j.Pkey_Journal;
+        firstTransaction = j.Key_Transaction;
+      }
+      std::string ref = j.Reference;
+      if (j.Hkey_JournalClass == journal::kFundBalanceClass) {
+        const std::string month = ref.substr(0, ref.find('-'));
+        const int64_t n = std::stoll(ref.substr(ref.find('-') + 1));
+        firstNumber.try_emplace(month, n);
+        ref = month + "+" + std::to_string(n - firstNumber[month]);
+      }
+      rows.push_back(Sprintf(
+          "%d %d %s %d %d %s %s %s %d %d %s %s %d %d %d %d %s", j.Pkey_Journal - firstKey,
+          j.Key_Transaction - firstTransaction, j.Amount.ToString(), j.FKey_AccountNumber_Debit,
+          j.FKey_AccountNumber_Credit, j.DateOfTransaction.ToIso(), j.DateOriginallyPosted.ToIso(),
+          j.DateLastModified.ToIso(), j.FKey_UserId_PostedBy, j.FKey_UserId_ModifiedBy, ref,
+          j.Description, j.Fkey_Name, j.Hkey_JournalClass, j.Fkey_Journal,
+          j.FKey_Trans ? j.FKey_Trans - firstTransaction : -1,
+          engine_.Store().Memo(j.Key_Transaction).value_or("(none)")));
+    }
+    return rows;
+  };
+  const auto viaSave = batch(false);
+  EXPECT_EQ(viaSave.size(), 9u);  // 2 + 2 + 1 rows, one fund-balancing row each
+  EXPECT_EQ(batch(true), viaSave);
+  EXPECT_EQ(r.rows, static_cast<int64_t>(viaSave.size()));
+  EXPECT_TRUE(journal::CheckBooks(Services()).Clean());
 }
 
 TEST(JournalFile, RowsMakeTransactionsAndBadRowsAreNamedByLine) {

@@ -146,6 +146,12 @@ TEST_F(JournalCli, ImportPostsEveryTransactionOrNothing) {
        "line 2: You cannot delete, modify or add transactions prior to the books closing date."},
       {header + "a,2026-01-15,CD,1,,,01-100-1010,credit,01-100-6100,sixty,\n",
        "line 2: 'sixty' is not an amount."},
+      // The last transaction of the file is wrong: the ones before it are not kept.
+      {header + "a,2026-01-15,CD,1,,,01-100-1010,credit,01-100-6100,60.00,\n"
+                "b,2026-01-16,CD,2,,,01-100-1010,credit,02-100-6100,5.00,\n"
+                "a,,,,,,,,02-100-6100,1.00,\n"
+                "c,2026-01-17,CD,3,,,01-100-1010,credit,01-100-6100,sixty,\n",
+       "line 5: 'sixty' is not an amount."},
   };
   for (const auto& c : bad) {
     r = cli_.Run({"import", "journal", Write("bad.csv", c.text)});
@@ -228,6 +234,27 @@ TEST_F(JournalCli, PostingAClassNeedsTheRightOfTheScreenThatEntersIt) {
     }
   }
   EXPECT_EQ(Count("SELECT count(DISTINCT \"Key_Transaction\") FROM \"qxJournal_V1\""), 2);
+
+  // An import needs the right of every class its file names, asked before anything is
+  // written.
+  const std::string header =
+      "txn,date,class,reference,name,memo,control,side,account,amount,description\n";
+  const std::string entry =
+      "j,2026-01-15,GJ,J1,,,,,01-100-6100,5.00,\nj,,,,,,,,01-100-5010,-5.00,\n";
+  const std::vector<std::string> carol{"--user", "carol", "--password-file", clerkPw};
+  auto import = [&](const std::string& text) {
+    std::vector<std::string> args = carol;
+    args.insert(args.end(), {"import", "journal", Write("rights.csv", header + text)});
+    return cli_.Run(args);
+  };
+  CliResult r = import(entry + "c,2026-01-15,CD,1,,,01-100-1010,credit,01-100-6100,1.00,\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("does not have the right 'M' (Cash Disbursements)"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(Count("SELECT count(DISTINCT \"Key_Transaction\") FROM \"qxJournal_V1\""), 2);
+  r = import(entry);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Count("SELECT count(DISTINCT \"Key_Transaction\") FROM \"qxJournal_V1\""), 3);
 }
 
 TEST_F(JournalCli, ClassTranslator) {
