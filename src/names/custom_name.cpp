@@ -1,6 +1,7 @@
 #include "names/custom_name.h"
 
 #include "accounts/account_numbers.h"
+#include "company/lock_down_manager.h"
 #include "core/errors.h"
 #include "core/format.h"
 #include "names/names_text.h"
@@ -239,6 +240,52 @@ bool TdmCustomName::Refuse(FieldProblem p) {
   return false;
 }
 
+bool TdmCustomName::DeleteNameAndRows(int64_t key, std::string_view subsidiaryTable) {
+  store::Database& db = Books();
+  store::WriteScope w(db);
+  if (!DeleteName(key)) return false;
+  db.Execute("DELETE FROM " + store::QuoteIdent(subsidiaryTable) + " WHERE \"Fkey_Names\" = :k",
+             {{"k", Value(key)}});
+  w.Commit();
+  return true;
+}
+
+bool TdmCustomName::ConfirmAndDelete(int64_t key, const DeleteTexts& texts,
+                                     const std::function<bool(int64_t)>& remove, NameList& list) {
+  Prompts& prompts = services_.GetPrompts();
+  auto r = LoadName(key);
+  if (!r) {
+    prompts.Information(texts.notFound);
+    return false;
+  }
+  if (texts.activityFirst != nullptr && NameHasJournalRows(key)) {
+    prompts.Information(texts.activityFirst);
+    return false;
+  }
+  if (!prompts.YesNo(Sprintf(texts.confirm, r->name))) return false;
+  if (!remove(key)) {
+    prompts.Information(texts.refused);
+    return false;
+  }
+  if (list.Active() && list.LocateKey(key)) list.Delete();
+  return true;
+}
+
+bool TdmCustomName::PseudoAccountLocked(int64_t account, std::string_view journalField) {
+  if (unlocked_) return false;
+  if (company::TLockDownManager(services_.CompanyDirectory()).IsLockedDown(account)) return true;
+  return !Books()
+              .ScalarValue("SELECT 1 FROM \"qxJournal_V1\" WHERE " +
+                               store::QuoteIdent(journalField) + " = :a LIMIT 1",
+                           {{"a", Value(account)}})
+              .IsEmpty();
+}
+
+void TdmCustomName::Unlock() {
+  unlocked_ = true;
+  services_.GetPrompts().Information(text::kLockingOverridden);
+}
+
 // --- NameList ---------------------------------------------------------------------------
 
 bool NameList::Search(std::string_view field, std::string_view text) {
@@ -266,6 +313,59 @@ bool NameList::LocateKey(int64_t key) { return Locate("Pkey_Names", {Value(key)}
 int64_t NameList::CurrentKey() {
   if (!Active() || IsEmpty()) return 0;
   return FieldByName("Pkey_Names").AsInteger();
+}
+
+void NameList::Reload(const std::function<void()>& fill) {
+  const int64_t current = CurrentKey();
+  DisableControls();
+  EmptyTable();
+  fill();
+  if (filtersInactive_) SetFiltered(!showInactive_);
+  SortBy(sortField_);
+  if (current == 0 || !LocateKey(current)) First();
+  EnableControls();
+}
+
+void NameList::AppendWithBalances(std::vector<std::vector<Value>>& rows, Progress& progress,
+                                  std::string_view caption,
+                                  const std::function<Money(const std::vector<Value>&)>& balance) {
+  const size_t column = static_cast<size_t>(FieldByName("Balance").Index());
+  ProgressScope bar(progress, caption, static_cast<int>(rows.size()));
+  for (auto& row : rows) {
+    row[column] = Value(balance(row));
+    AppendRecord(row);
+    bar.Step();
+  }
+}
+
+void NameList::AddNameFields(bool marked) {
+  if (marked) AddField("Mark", store::FieldType::Text, 1);
+  AddField("Number", store::FieldType::Text, 12);
+  AddField("Name", store::FieldType::Text, 100);
+  AddField("Telephone", store::FieldType::Text, 20);
+  AddField("Contact", store::FieldType::Text, 45);
+  AddField("Pkey_Names", store::FieldType::Integer);
+}
+
+void NameList::AddBalanceFieldsAndOpen() {
+  AddField("Inactive", store::FieldType::Boolean);
+  AddField("Balance", store::FieldType::Money).displayLabel = "Current Balance";
+  Open();
+  filtersInactive_ = true;
+  SetFilter([](store::Dataset& d) { return !d.FieldByName("Inactive").AsBool(); });
+}
+
+void NameList::ShowInactive(bool show) {
+  showInactive_ = show;
+  SetFiltered(!show);
+  First();
+}
+
+Money NameList::Total() {
+  Money total;
+  const int column = FieldByName("Balance").Index();
+  for (int i = 0; i < RecordCount(); ++i) total += ValueAt(i, column).AsMoney();
+  return total;
 }
 
 }  // namespace mb::names

@@ -84,7 +84,7 @@ class TdmCustomer : public TdmCustomName {
   }
 
   bool OpeningBalancesLocked();
-  void Unlock();
+  using TdmCustomName::Unlock;
 
   // Every receivable control account of the chart (for "Show Balance For Account:").
   std::vector<accounts::ChartEntry> ReceivableAccounts();
@@ -108,8 +108,6 @@ class TdmCustomer : public TdmCustomName {
 
  private:
   NameList list_{"Clients"};
-  bool showInactive_ = true;
-  bool unlocked_ = false;
   bool listLoaded_ = false;
   int64_t balanceAccount_ = 0;
 };

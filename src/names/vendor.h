@@ -59,7 +59,7 @@ class TdmVendor : public TdmCustomName {
   // unless unlocked for this module.
   bool OpeningBalancesLocked();
   // The hidden "Unlock" command.
-  void Unlock();
+  using TdmCustomName::Unlock;
 
   // The list window's list: Mark ("x" when inactive), Number, Name, Telephone, Contact,
   // Pkey_Names, hAccount, OpeningBalance, Inactive, Balance ("Current Balance").
@@ -67,7 +67,7 @@ class TdmVendor : public TdmCustomName {
   // Reloads the list and its balances; the current vendor stays current.
   void Refresh();
   void ShowInactive(bool show);
-  bool ShowingInactive() const { return showInactive_; }
+  bool ShowingInactive() const { return list_.ShowingInactive(); }
   // Sum of the listed balances.
   Money Total();
 
@@ -76,8 +76,6 @@ class TdmVendor : public TdmCustomName {
  private:
   void DefineList();
   NameList list_{"Vendors"};
-  bool showInactive_ = true;
-  bool unlocked_ = false;
   bool listLoaded_ = false;
 };
 
