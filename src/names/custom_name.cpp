@@ -10,9 +10,7 @@
 
 namespace mb::names {
 
-namespace {
-
-size_t LineCount(std::string_view text) {
+size_t AddressLineCount(std::string_view text) {
   // Trailing line breaks add no line.
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
   if (text.empty()) return 0;
@@ -23,6 +21,8 @@ size_t LineCount(std::string_view text) {
   }
   return lines;
 }
+
+namespace {
 
 Value TextOrNull(const std::string& s) { return s.empty() ? Value() : Value(s); }
 Value KeyOrNull(int64_t k) { return k == 0 ? Value() : Value(k); }
@@ -39,8 +39,22 @@ std::optional<FieldProblem> CheckField(std::string_view field, std::string_view 
 std::optional<FieldProblem> CheckAddress(std::string_view field, std::string_view caption,
                                          std::string_view text) {
   if (auto p = CheckField(field, caption, text, 0, TextKind::kMemo)) return p;
-  if (LineCount(text) > 4)
+  if (AddressLineCount(text) > 4)
     return FieldProblem{std::string(field), Sprintf(text::kAddressLines, std::string(caption))};
+  return std::nullopt;
+}
+
+std::optional<FieldProblem> ParseNameAmount(std::string_view field, std::string_view caption,
+                                            std::string_view text, Money& amount) {
+  const std::string trimmed = Trim(text);
+  if (trimmed.empty()) {
+    amount = Money();
+    return std::nullopt;
+  }
+  auto parsed = Money::Parse(trimmed);
+  if (!parsed)
+    return FieldProblem{std::string(field), Sprintf(text::kNotAnAmount, std::string(caption))};
+  amount = *parsed;
   return std::nullopt;
 }
 
@@ -180,6 +194,11 @@ const accounts::ChartEntry* TdmCustomName::ChartAccountByText(std::string_view t
         ToUpper(accounts::StripHyphens(e.accountNumberStr)) == stored)
       return &e;
   return nullptr;
+}
+
+std::vector<accounts::ChartEntry> TdmCustomName::ChartAccounts() {
+  if (!services_.HasDefinitions()) return {};
+  return services_.ChartOfAccountsCache().Entries(Books(), services_.Definitions(), false);
 }
 
 std::optional<FieldProblem> TdmCustomName::CheckNameText(const NameRecord& r) {

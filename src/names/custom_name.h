@@ -45,6 +45,7 @@ struct NameRecord {
   std::string webAddress{};
   std::string country{};
   int64_t defaultAccount = 0;  // 0: none
+  bool operator==(const NameRecord&) const = default;
 };
 
 // Why a save was refused: the stored field concerned (for the window to focus) and the
@@ -174,6 +175,8 @@ class TdmCustomName {
   const accounts::ChartEntry* ChartAccount(int64_t handle);
   // An account by its shown or stored number.
   const accounts::ChartEntry* ChartAccountByText(std::string_view text);
+  // Every account of the chart (the choices of the default account).
+  std::vector<accounts::ChartEntry> ChartAccounts();
 
  protected:
   // Text, width and address checks of the name row; `addressField` names the address.
@@ -216,6 +219,12 @@ class TdmCustomName {
 std::optional<FieldProblem> CheckField(std::string_view field, std::string_view caption,
                                        std::string_view text, size_t width,
                                        TextKind kind = TextKind::kLine);
+// The lines of an address as the four-line rule counts them (a trailing break adds none).
+size_t AddressLineCount(std::string_view text);
+// An amount typed into a name's amount box: empty is 0; text that is no amount is refused
+// naming the field.
+std::optional<FieldProblem> ParseNameAmount(std::string_view field, std::string_view caption,
+                                            std::string_view text, Money& amount);
 // An address of at most four lines (text rules of a memo).
 std::optional<FieldProblem> CheckAddress(std::string_view field, std::string_view caption,
                                          std::string_view text);

@@ -26,6 +26,7 @@ struct ClientRecord {
   Money creditLimit;
   std::string customerType;  // "Client Type"
   std::string notes;
+  bool operator==(const ClientRecord&) const = default;
 };
 
 // One line of the client current balances: a client's balance in one receivable account.

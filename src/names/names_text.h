@@ -49,6 +49,11 @@ inline constexpr const char* kOpeningLocked = "The %s opening balances are locke
 inline constexpr const char* kVendorKind = "vendor";
 inline constexpr const char* kClientKind = "client";
 
+inline constexpr const char* kNotAnAmount = "%s must be an amount.";
+
+// Moving to another name or closing an edit window with changes.
+inline constexpr const char* kRecordModified = "Record Modified.  Save Changes?";
+
 // Deleting.
 inline constexpr const char* kVendorHasActivity = "This vendor has activity and cannot be deleted.";
 inline constexpr const char* kDeleteVendor = "Delete Vendor '%s' From System?";

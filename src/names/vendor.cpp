@@ -158,6 +158,13 @@ Money TdmVendor::Balance(int64_t key) {
          activity.Balance(key, ap.IsEmpty() ? 0 : ap.AsInteger());
 }
 
+std::vector<accounts::ChartEntry> TdmVendor::PayablesAccounts() {
+  std::vector<accounts::ChartEntry> out;
+  for (auto& e : ChartAccounts())
+    if (e.controlsJournal == accounts::kPayablesRegister) out.push_back(std::move(e));
+  return out;
+}
+
 bool TdmVendor::OpeningBalancesLocked() {
   return PseudoAccountLocked(kVendorOpeningAccount, "FKey_AccountNumber_Debit");
 }

@@ -24,6 +24,7 @@ struct VendorRecord {
   Money openingBalance;
   std::string checkMemo;
   std::string memo;
+  bool operator==(const VendorRecord&) const = default;
 };
 
 class TdmVendor : public TdmCustomName {
@@ -47,6 +48,9 @@ class TdmVendor : public TdmCustomName {
   bool DeleteVendor(int64_t key);
   // The list's Delete: refuses with its message when the vendor has activity, asks, deletes.
   bool Delete(int64_t key);
+
+  // The payables control accounts of the chart (the choices of the AP account).
+  std::vector<accounts::ChartEntry> PayablesAccounts();
 
   // Opening balance plus the vendor's balance in its payables account.
   Money Balance(int64_t key);
