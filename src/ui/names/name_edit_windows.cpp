@@ -55,6 +55,7 @@ int64_t TermOf(const QComboBox* box) { return box->currentData().toLongLong(); }
 QLineEdit* AmountEdit() {
   auto* e = new QLineEdit;
   e->setAlignment(Qt::AlignRight);
+  e->setMinimumWidth(110);
   e->setMaximumWidth(140);
   return e;
 }
@@ -158,7 +159,7 @@ LookupBox* TfrmNameEditor::AccountBox(const std::vector<accounts::ChartEntry>& a
   for (const auto& e : accounts)
     list->AppendRecord({Value(e.handle), Value(e.accountNumberStr), Value(e.name)});
   auto* box = new LookupBox;
-  box->setMinimumWidth(320);
+  box->setMinimumWidth(260);
   box->SetSource({.list = list.get(),
                   .keyField = "hAccount",
                   .numberField = "AccountNumberStr",

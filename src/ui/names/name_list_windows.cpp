@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <map>
+
 #include "accounts/account_listing.h"
 #include "render/qt_string.h"
 #include "ui/common/dataset_grid.h"
@@ -67,10 +69,14 @@ TfrmNameListBase::TfrmNameListBase(names::NameList& list, const QString& numberP
   search->addWidget(numberSearch_);
   search->addWidget(nameSearch_, 1);
   layout_->addLayout(search);
-  connect(numberSearch_, &QLineEdit::textEdited, this,
-          [this](const QString& t) { list_.SearchByNumber(FromQt(t)); });
-  connect(nameSearch_, &QLineEdit::textEdited, this,
-          [this](const QString& t) { list_.SearchByName(FromQt(t)); });
+  connect(numberSearch_, &QLineEdit::textEdited, this, [this](const QString& t) {
+    nameSearch_->clear();  // one search at a time
+    list_.SearchByNumber(FromQt(t));
+  });
+  connect(nameSearch_, &QLineEdit::textEdited, this, [this](const QString& t) {
+    numberSearch_->clear();
+    list_.SearchByName(FromQt(t));
+  });
   numberSearch_->installEventFilter(this);
   nameSearch_->installEventFilter(this);
 
@@ -95,9 +101,17 @@ TfrmNameListBase::TfrmNameListBase(names::NameList& list, const QString& numberP
 TfrmNameListBase::~TfrmNameListBase() = default;
 
 void TfrmNameListBase::BuildGrid(const std::vector<std::pair<std::string, std::string>>& columns) {
+  // Widths in pixels by field; the name takes what is left.
+  static const std::map<std::string, int> kWidths = {
+      {"Mark", 22}, {"Number", 90}, {"Contact", 140}, {"Telephone", 110}, {"Balance", 120}};
   std::vector<GridColumn> cols;
-  for (const auto& [field, title] : columns)
-    cols.push_back({.field = field, .title = title, .readOnly = true});
+  for (const auto& [field, title] : columns) {
+    auto w = kWidths.find(field);
+    cols.push_back({.field = field,
+                    .title = title,
+                    .width = w == kWidths.end() ? 0 : w->second,
+                    .readOnly = true});
+  }
   model_ = new DatasetModel(list_, std::move(cols), this);
   model_->sortHandler = [this](const std::string& field, bool) { list_.SortBy(field); };
   grid_ = new DatasetGrid;
@@ -107,7 +121,9 @@ void TfrmNameListBase::BuildGrid(const std::vector<std::pair<std::string, std::s
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->verticalHeader()->hide();
-  grid_->horizontalHeader()->setStretchLastSection(true);
+  for (int c = 0; c < model_->columnCount(); ++c)
+    if (model_->Column(c).field == "Name")
+      grid_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
   grid_->installEventFilter(this);
   connect(grid_, &QTableView::doubleClicked, this, [this] { EditCurrent(); });
   layout_->addWidget(grid_, 1);  // under the searches and the bars the list added

@@ -63,6 +63,8 @@ class TfrmNameListBase : public QWidget {
   void DeleteCurrent();
   // Re-reads the list (and the balances).
   virtual void Reload() = 0;
+  // Cascading the main window's children sizes them by this.
+  QSize sizeHint() const override { return {660, 430}; }
 
  protected:
   TfrmNameListBase(names::NameList& list, const QString& numberPrompt, const QString& namePrompt,
