@@ -13,9 +13,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include "ui/common/dataset_grid.h"
 #include "ui/common/lookup_box.h"
+#include "ui/names/client_balances_window.h"
 #include "ui/names/name_edit_windows.h"
 #include "ui/names/name_list_windows.h"
 #include "ui_shell/window_fixture.h"
@@ -277,6 +279,22 @@ TEST_F(NameWindowsTest, ClientListBalancesSearchAndTheHandOff) {
   EXPECT_EQ(saved->name, "Dogwood School");
   EXPECT_EQ(saved->address, "4 Oak Lane");
   EXPECT_FALSE(handOff.Take());
+
+  // The current balances: the account, then its clients.
+  {
+    ui::TfrmClientBalances balances(list->Module());
+    QTableWidget* accounts = balances.AccountGrid();
+    int row = -1;
+    for (int r = 0; r < accounts->rowCount(); ++r)
+      if (accounts->item(r, 0)->text().contains(QStringLiteral("01-100-1200"))) row = r;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(accounts->item(row, 1)->text(), "150.00");
+    accounts->setCurrentCell(row, 0);
+    ASSERT_EQ(balances.ClientGrid()->rowCount(), 1);
+    EXPECT_EQ(balances.ClientGrid()->item(0, 0)->text(), "Dogwood School");
+    EXPECT_EQ(balances.ClientGrid()->item(0, 2)->text(), "150.00");
+    EXPECT_TRUE(SaveScreenshot(balances, "client_balances.png"));
+  }
 
   // A client with a balance cannot be made inactive: the box is disabled.
   ui::TfrmClientEdit e(list->Module());

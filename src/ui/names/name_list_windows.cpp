@@ -19,6 +19,7 @@
 #include "render/qt_string.h"
 #include "ui/common/dataset_grid.h"
 #include "ui/common/dataset_model.h"
+#include "ui/names/client_balances_window.h"
 #include "ui/names/name_edit_windows.h"
 
 namespace mb::ui {
@@ -288,6 +289,13 @@ TfrmClientList::TfrmClientList(std::unique_ptr<names::TdmCustomer> dm, QWidget* 
   setObjectName(QStringLiteral("TfrmClientList"));
   setWindowTitle(QStringLiteral("Clients"));
   AddSortMenu(kBalanceListSorts);
+  QAction* balances = menu_->addMenu(QStringLiteral("&View"))
+                          ->addAction(QStringLiteral("Client &Current Balances"));
+  balances->setObjectName(QStringLiteral("ClientCurrentBalances1"));
+  connect(balances, &QAction::triggered, this, [this] {
+    TfrmClientBalances window(*dm_, this);
+    window.exec();
+  });
   auto* bar = new QHBoxLayout;
   auto* label = new QLabel(QStringLiteral("Show &Balance For Account:"));
   account_ = new QComboBox;
