@@ -20,6 +20,8 @@ QTableWidget* Table(const QStringList& titles) {
   t->setSelectionMode(QAbstractItemView::SingleSelection);
   t->verticalHeader()->hide();
   t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  t->horizontalHeader()->resizeSection(static_cast<int>(titles.size()) - 1, 130);
+  t->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
   t->setSortingEnabled(true);
   return t;
 }
@@ -64,7 +66,7 @@ TfrmClientBalances::TfrmClientBalances(names::TdmCustomer& dm, QWidget* parent)
   accounts_->setSortingEnabled(true);
   layout->addWidget(accounts_, 1);
   layout->addWidget(new QLabel(QStringLiteral("Clients in the account:")));
-  layout->addWidget(clients_, 2);
+  layout->addWidget(clients_, 1);
   auto* close = new QPushButton(QStringLiteral("&Close"));
   close->setObjectName(QStringLiteral("btnClose"));
   layout->addWidget(close, 0, Qt::AlignRight);
