@@ -195,6 +195,40 @@ bool TfrmNameListBase::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+// --- TfrmBalanceList ------------------------------------------------------------------------
+
+void TfrmBalanceList::AddBalanceControls() {
+  total_ = new QLabel;
+  total_->setObjectName(QStringLiteral("lblTotal"));
+  total_->setAlignment(Qt::AlignRight);
+  layout_->insertWidget(layout_->indexOf(grid_) + 1, total_);
+  reconcile_ = Button(QStringLiteral("&Reconcile"), "btnReconcile");
+  buttons_->insertWidget(3, reconcile_);
+  connect(reconcile_, &QPushButton::clicked, this, [this] {
+    if (reconcileHandler_) reconcileHandler_();
+  });
+  unlock_ = UnlockCommand(this);
+  connect(unlock_, &QAction::triggered, this, [this] {
+    UnlockModule();
+    ShowState();
+  });
+}
+
+void TfrmBalanceList::SetReconcileHandler(std::function<void()> reconcile) {
+  reconcileHandler_ = std::move(reconcile);
+  ShowState();
+}
+
+void TfrmBalanceList::Reload() {
+  RefreshModule();
+  ShowState();
+}
+
+void TfrmBalanceList::ShowState() {
+  total_->setText(QStringLiteral("Total: ") + ToQt(list_.Total().Format()));
+  reconcile_->setVisible(reconcileHandler_ != nullptr && !OpeningBalancesLocked());
+}
+
 // --- TfrmVendorList -------------------------------------------------------------------------
 
 TfrmVendorList* TfrmVendorList::Create(company::CompanyServices& services,
@@ -206,8 +240,8 @@ TfrmVendorList* TfrmVendorList::Create(company::CompanyServices& services,
 }
 
 TfrmVendorList::TfrmVendorList(std::unique_ptr<names::TdmVendor> dm, QWidget* parent)
-    : TfrmNameListBase(dm->List(), QStringLiteral("<Vendor Number>"),
-                       QStringLiteral("<Vendor Name>"), parent),
+    : TfrmBalanceList(dm->List(), QStringLiteral("<Vendor Number>"),
+                      QStringLiteral("<Vendor Name>"), parent),
       dm_(std::move(dm)) {
   setObjectName(QStringLiteral("TfrmVendorList"));
   setWindowTitle(QStringLiteral("Vendors"));
@@ -226,20 +260,7 @@ TfrmVendorList::TfrmVendorList(std::unique_ptr<names::TdmVendor> dm, QWidget* pa
              {"Contact", "Contact"},
              {"Telephone", "Telephone"},
              {"Balance", "Current Balance"}});
-  total_ = new QLabel;
-  total_->setObjectName(QStringLiteral("lblTotal"));
-  total_->setAlignment(Qt::AlignRight);
-  layout_->insertWidget(layout_->indexOf(grid_) + 1, total_);
-  reconcile_ = Button(QStringLiteral("&Reconcile"), "btnReconcile");
-  buttons_->insertWidget(3, reconcile_);
-  connect(reconcile_, &QPushButton::clicked, this, [this] {
-    if (reconcileHandler_) reconcileHandler_();
-  });
-  unlock_ = UnlockCommand(this);
-  connect(unlock_, &QAction::triggered, this, [this] {
-    dm_->Unlock();
-    ShowState();
-  });
+  AddBalanceControls();
   resize(640, 420);
   Reload();
 }
@@ -248,21 +269,6 @@ TfrmVendorList::~TfrmVendorList() {
   // The grid watches the module's list: it goes before the module.
   delete grid_;
   delete model_;
-}
-
-void TfrmVendorList::SetReconcileHandler(std::function<void()> reconcile) {
-  reconcileHandler_ = std::move(reconcile);
-  ShowState();
-}
-
-void TfrmVendorList::Reload() {
-  dm_->Refresh();
-  ShowState();
-}
-
-void TfrmVendorList::ShowState() {
-  total_->setText(QStringLiteral("Total: ") + ToQt(dm_->Total().Format()));
-  reconcile_->setVisible(reconcileHandler_ != nullptr && !dm_->OpeningBalancesLocked());
 }
 
 std::unique_ptr<TfrmNameEditor> TfrmVendorList::MakeEditor() {
@@ -283,8 +289,8 @@ TfrmClientList* TfrmClientList::Create(company::CompanyServices& services,
 }
 
 TfrmClientList::TfrmClientList(std::unique_ptr<names::TdmCustomer> dm, QWidget* parent)
-    : TfrmNameListBase(dm->List(), QStringLiteral("<Customer Number>"),
-                       QStringLiteral("<Customer Name>"), parent),
+    : TfrmBalanceList(dm->List(), QStringLiteral("<Customer Number>"),
+                      QStringLiteral("<Customer Name>"), parent),
       dm_(std::move(dm)) {
   setObjectName(QStringLiteral("TfrmClientList"));
   setWindowTitle(QStringLiteral("Clients"));
@@ -317,20 +323,7 @@ TfrmClientList::TfrmClientList(std::unique_ptr<names::TdmCustomer> dm, QWidget* 
              {"Contact", "Contact"},
              {"Telephone", "Telephone"},
              {"Balance", "Current Balance"}});
-  total_ = new QLabel;
-  total_->setObjectName(QStringLiteral("lblTotal"));
-  total_->setAlignment(Qt::AlignRight);
-  layout_->insertWidget(layout_->indexOf(grid_) + 1, total_);
-  reconcile_ = Button(QStringLiteral("&Reconcile"), "btnReconcile");
-  buttons_->insertWidget(3, reconcile_);
-  connect(reconcile_, &QPushButton::clicked, this, [this] {
-    if (reconcileHandler_) reconcileHandler_();
-  });
-  unlock_ = UnlockCommand(this);
-  connect(unlock_, &QAction::triggered, this, [this] {
-    dm_->Unlock();
-    ShowState();
-  });
+  AddBalanceControls();
   connect(includeInactive_, &QCheckBox::toggled, this, [this](bool on) {
     dm_->ShowInactive(on);
     ShowState();
@@ -347,21 +340,6 @@ TfrmClientList::TfrmClientList(std::unique_ptr<names::TdmCustomer> dm, QWidget* 
 TfrmClientList::~TfrmClientList() {
   delete grid_;
   delete model_;
-}
-
-void TfrmClientList::SetReconcileHandler(std::function<void()> reconcile) {
-  reconcileHandler_ = std::move(reconcile);
-  ShowState();
-}
-
-void TfrmClientList::Reload() {
-  dm_->Refresh();
-  ShowState();
-}
-
-void TfrmClientList::ShowState() {
-  total_->setText(QStringLiteral("Total: ") + ToQt(dm_->Total().Format()));
-  reconcile_->setVisible(reconcileHandler_ != nullptr && !dm_->OpeningBalancesLocked());
 }
 
 std::unique_ptr<TfrmNameEditor> TfrmClientList::MakeEditor() {

@@ -92,7 +92,36 @@ class TfrmNameListBase : public QWidget {
   QPushButton* close_;
 };
 
-class TfrmVendorList : public TfrmNameListBase {
+// The vendor and client lists: current balances with their total under the grid,
+// "Reconcile" while the opening balances are unlocked, and the hidden "Unlock".
+class TfrmBalanceList : public TfrmNameListBase {
+  Q_OBJECT
+
+ public:
+  QLabel* TotalLabel() const { return total_; }
+  QPushButton* ReconcileButton() const { return reconcile_; }
+  QAction* UnlockAction() const { return unlock_; }
+  // Opens the reconciliation of opening balances; "Reconcile" shows only once set.
+  void SetReconcileHandler(std::function<void()> reconcile);
+  void Reload() override;
+
+ protected:
+  using TfrmNameListBase::TfrmNameListBase;
+  // Adds the total, "Reconcile" and "Unlock" (after BuildGrid).
+  void AddBalanceControls();
+  void ShowState();
+  virtual void RefreshModule() = 0;
+  virtual bool OpeningBalancesLocked() = 0;
+  virtual void UnlockModule() = 0;
+
+ private:
+  std::function<void()> reconcileHandler_;
+  QLabel* total_ = nullptr;
+  QPushButton* reconcile_ = nullptr;
+  QAction* unlock_ = nullptr;
+};
+
+class TfrmVendorList : public TfrmBalanceList {
   Q_OBJECT
 
  public:
@@ -103,30 +132,22 @@ class TfrmVendorList : public TfrmNameListBase {
 
   names::TdmVendor& Module() { return *dm_; }
   QCheckBox* ShowInactiveBox() const { return showInactive_; }
-  QLabel* TotalLabel() const { return total_; }
-  QPushButton* ReconcileButton() const { return reconcile_; }
-  QAction* UnlockAction() const { return unlock_; }
-  // Opens the reconciliation of opening balances; "Reconcile" shows only once set.
-  void SetReconcileHandler(std::function<void()> reconcile);
-  void Reload() override;
 
  protected:
   std::unique_ptr<TfrmNameEditor> MakeEditor() override;
   bool DeleteName(int64_t key) override;
+  void RefreshModule() override { dm_->Refresh(); }
+  bool OpeningBalancesLocked() override { return dm_->OpeningBalancesLocked(); }
+  void UnlockModule() override { dm_->Unlock(); }
 
  private:
   TfrmVendorList(std::unique_ptr<names::TdmVendor> dm, QWidget* parent);
-  void ShowState();
 
   std::unique_ptr<names::TdmVendor> dm_;
-  std::function<void()> reconcileHandler_;
   QCheckBox* showInactive_;
-  QLabel* total_;
-  QPushButton* reconcile_;
-  QAction* unlock_;
 };
 
-class TfrmClientList : public TfrmNameListBase {
+class TfrmClientList : public TfrmBalanceList {
   Q_OBJECT
 
  public:
@@ -137,27 +158,20 @@ class TfrmClientList : public TfrmNameListBase {
   names::TdmCustomer& Module() { return *dm_; }
   QComboBox* BalanceAccountBox() const { return account_; }
   QCheckBox* IncludeInactiveBox() const { return includeInactive_; }
-  QLabel* TotalLabel() const { return total_; }
-  QPushButton* ReconcileButton() const { return reconcile_; }
-  QAction* UnlockAction() const { return unlock_; }
-  void SetReconcileHandler(std::function<void()> reconcile);
-  void Reload() override;
 
  protected:
   std::unique_ptr<TfrmNameEditor> MakeEditor() override;
   bool DeleteName(int64_t key) override;
+  void RefreshModule() override { dm_->Refresh(); }
+  bool OpeningBalancesLocked() override { return dm_->OpeningBalancesLocked(); }
+  void UnlockModule() override { dm_->Unlock(); }
 
  private:
   TfrmClientList(std::unique_ptr<names::TdmCustomer> dm, QWidget* parent);
-  void ShowState();
 
   std::unique_ptr<names::TdmCustomer> dm_;
-  std::function<void()> reconcileHandler_;
   QComboBox* account_;
   QCheckBox* includeInactive_;
-  QLabel* total_;
-  QPushButton* reconcile_;
-  QAction* unlock_;
 };
 
 class TfrmNameList : public TfrmNameListBase {
