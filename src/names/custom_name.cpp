@@ -1,6 +1,7 @@
 #include "names/custom_name.h"
 
 #include "accounts/account_numbers.h"
+#include "company/lock_down_manager.h"
 #include "core/errors.h"
 #include "core/format.h"
 #include "names/names_text.h"
@@ -9,9 +10,7 @@
 
 namespace mb::names {
 
-namespace {
-
-size_t LineCount(std::string_view text) {
+size_t AddressLineCount(std::string_view text) {
   // Trailing line breaks add no line.
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
   if (text.empty()) return 0;
@@ -22,6 +21,8 @@ size_t LineCount(std::string_view text) {
   }
   return lines;
 }
+
+namespace {
 
 Value TextOrNull(const std::string& s) { return s.empty() ? Value() : Value(s); }
 Value KeyOrNull(int64_t k) { return k == 0 ? Value() : Value(k); }
@@ -38,8 +39,22 @@ std::optional<FieldProblem> CheckField(std::string_view field, std::string_view 
 std::optional<FieldProblem> CheckAddress(std::string_view field, std::string_view caption,
                                          std::string_view text) {
   if (auto p = CheckField(field, caption, text, 0, TextKind::kMemo)) return p;
-  if (LineCount(text) > 4)
+  if (AddressLineCount(text) > 4)
     return FieldProblem{std::string(field), Sprintf(text::kAddressLines, std::string(caption))};
+  return std::nullopt;
+}
+
+std::optional<FieldProblem> ParseNameAmount(std::string_view field, std::string_view caption,
+                                            std::string_view text, Money& amount) {
+  const std::string trimmed = Trim(text);
+  if (trimmed.empty()) {
+    amount = Money();
+    return std::nullopt;
+  }
+  auto parsed = Money::Parse(trimmed);
+  if (!parsed)
+    return FieldProblem{std::string(field), Sprintf(text::kNotAnAmount, std::string(caption))};
+  amount = *parsed;
   return std::nullopt;
 }
 
@@ -181,6 +196,11 @@ const accounts::ChartEntry* TdmCustomName::ChartAccountByText(std::string_view t
   return nullptr;
 }
 
+std::vector<accounts::ChartEntry> TdmCustomName::ChartAccounts() {
+  if (!services_.HasDefinitions()) return {};
+  return services_.ChartOfAccountsCache().Entries(Books(), services_.Definitions(), false);
+}
+
 std::optional<FieldProblem> TdmCustomName::CheckNameText(const NameRecord& r) {
   struct Line {
     const char* field;
@@ -239,6 +259,52 @@ bool TdmCustomName::Refuse(FieldProblem p) {
   return false;
 }
 
+bool TdmCustomName::DeleteNameAndRows(int64_t key, std::string_view subsidiaryTable) {
+  store::Database& db = Books();
+  store::WriteScope w(db);
+  if (!DeleteName(key)) return false;
+  db.Execute("DELETE FROM " + store::QuoteIdent(subsidiaryTable) + " WHERE \"Fkey_Names\" = :k",
+             {{"k", Value(key)}});
+  w.Commit();
+  return true;
+}
+
+bool TdmCustomName::ConfirmAndDelete(int64_t key, const DeleteTexts& texts,
+                                     const std::function<bool(int64_t)>& remove, NameList& list) {
+  Prompts& prompts = services_.GetPrompts();
+  auto r = LoadName(key);
+  if (!r) {
+    prompts.Information(texts.notFound);
+    return false;
+  }
+  if (texts.activityFirst != nullptr && NameHasJournalRows(key)) {
+    prompts.Information(texts.activityFirst);
+    return false;
+  }
+  if (!prompts.YesNo(Sprintf(texts.confirm, r->name))) return false;
+  if (!remove(key)) {
+    prompts.Information(texts.refused);
+    return false;
+  }
+  if (list.Active() && list.LocateKey(key)) list.Delete();
+  return true;
+}
+
+bool TdmCustomName::PseudoAccountLocked(int64_t account, std::string_view journalField) {
+  if (unlocked_) return false;
+  if (company::TLockDownManager(services_.CompanyDirectory()).IsLockedDown(account)) return true;
+  return !Books()
+              .ScalarValue("SELECT 1 FROM \"qxJournal_V1\" WHERE " +
+                               store::QuoteIdent(journalField) + " = :a LIMIT 1",
+                           {{"a", Value(account)}})
+              .IsEmpty();
+}
+
+void TdmCustomName::Unlock() {
+  unlocked_ = true;
+  services_.GetPrompts().Information(text::kLockingOverridden);
+}
+
 // --- NameList ---------------------------------------------------------------------------
 
 bool NameList::Search(std::string_view field, std::string_view text) {
@@ -266,6 +332,59 @@ bool NameList::LocateKey(int64_t key) { return Locate("Pkey_Names", {Value(key)}
 int64_t NameList::CurrentKey() {
   if (!Active() || IsEmpty()) return 0;
   return FieldByName("Pkey_Names").AsInteger();
+}
+
+void NameList::Reload(const std::function<void()>& fill) {
+  const int64_t current = CurrentKey();
+  DisableControls();
+  EmptyTable();
+  fill();
+  if (filtersInactive_) SetFiltered(!showInactive_);
+  SortBy(sortField_);
+  if (current == 0 || !LocateKey(current)) First();
+  EnableControls();
+}
+
+void NameList::AppendWithBalances(std::vector<std::vector<Value>>& rows, Progress& progress,
+                                  std::string_view caption,
+                                  const std::function<Money(const std::vector<Value>&)>& balance) {
+  const size_t column = static_cast<size_t>(FieldByName("Balance").Index());
+  ProgressScope bar(progress, caption, static_cast<int>(rows.size()));
+  for (auto& row : rows) {
+    row[column] = Value(balance(row));
+    AppendRecord(row);
+    bar.Step();
+  }
+}
+
+void NameList::AddNameFields(bool marked) {
+  if (marked) AddField("Mark", store::FieldType::Text, 1);
+  AddField("Number", store::FieldType::Text, 12);
+  AddField("Name", store::FieldType::Text, 100);
+  AddField("Telephone", store::FieldType::Text, 20);
+  AddField("Contact", store::FieldType::Text, 45);
+  AddField("Pkey_Names", store::FieldType::Integer);
+}
+
+void NameList::AddBalanceFieldsAndOpen() {
+  AddField("Inactive", store::FieldType::Boolean);
+  AddField("Balance", store::FieldType::Money).displayLabel = "Current Balance";
+  Open();
+  filtersInactive_ = true;
+  SetFilter([](store::Dataset& d) { return !d.FieldByName("Inactive").AsBool(); });
+}
+
+void NameList::ShowInactive(bool show) {
+  showInactive_ = show;
+  SetFiltered(!show);
+  First();
+}
+
+Money NameList::Total() {
+  Money total;
+  const int column = FieldByName("Balance").Index();
+  for (int i = 0; i < RecordCount(); ++i) total += ValueAt(i, column).AsMoney();
+  return total;
 }
 
 }  // namespace mb::names

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "accounts/control_account_types.h"
-#include "company/lock_down_manager.h"
 #include "core/errors.h"
 #include "core/format.h"
 #include "names/name_lookups.h"
@@ -41,16 +40,8 @@ Value TextOrNull(const std::string& s) { return s.empty() ? Value() : Value(s); 
 
 TdmCustomer::TdmCustomer(company::CompanyServices& services)
     : TdmCustomName(services, kClientName) {
-  list_.AddField("Mark", store::FieldType::Text, 1);
-  list_.AddField("Number", store::FieldType::Text, 12);
-  list_.AddField("Name", store::FieldType::Text, 100);
-  list_.AddField("Telephone", store::FieldType::Text, 20);
-  list_.AddField("Contact", store::FieldType::Text, 45);
-  list_.AddField("Pkey_Names", store::FieldType::Integer);
-  list_.AddField("Inactive", store::FieldType::Boolean);
-  list_.AddField("Balance", store::FieldType::Money).displayLabel = "Current Balance";
-  list_.Open();
-  list_.SetFilter([](store::Dataset& d) { return !d.FieldByName("Inactive").AsBool(); });
+  list_.AddNameFields(true);
+  list_.AddBalanceFieldsAndOpen();
 }
 
 void TdmCustomer::Start() {
@@ -155,9 +146,9 @@ std::optional<FieldProblem> TdmCustomer::Check(const ClientRecord& r) {
     }
   }
   if (stored && stored->inactive != r.inactive && !CanChangeInactive(r.name.key))
-    return FieldProblem{"Inactive", text::kClientInactiveBalance};
+    return FieldProblem{"Inactive", Sprintf(text::kInactiveBalance, text::kClientKind)};
   if (openingChanged && OpeningBalancesLocked())
-    return FieldProblem{"OpeningBalance_Reg", text::kClientOpeningLocked};
+    return FieldProblem{"OpeningBalance_Reg", Sprintf(text::kOpeningLocked, text::kClientKind)};
   return std::nullopt;
 }
 
@@ -200,8 +191,7 @@ bool TdmCustomer::Save(ClientRecord& r) {
   w.Commit();
   r = std::move(saved);
   if (listLoaded_) Refresh();  // balances and totals follow every change
-  if (handOff != nullptr)
-    handOff->Offer({r.name.key, kClientName, r.name.number, r.name.name, r.name.address});
+  OfferSaved(handOff, r.name);
   return true;
 }
 
@@ -215,29 +205,15 @@ bool TdmCustomer::SetInactive(int64_t key, bool inactive) {
   return Save(*r);
 }
 
-bool TdmCustomer::DeleteCustomer(int64_t key) {
-  store::Database& db = Books();
-  store::WriteScope w(db);
-  if (!DeleteName(key)) return false;
-  db.Execute("DELETE FROM \"qxReceivable_V1\" WHERE \"Fkey_Names\" = :k", {{"k", Value(key)}});
-  w.Commit();
-  return true;
-}
+bool TdmCustomer::DeleteCustomer(int64_t key) { return DeleteNameAndRows(key, "qxReceivable_V1"); }
 
 bool TdmCustomer::Delete(int64_t key) {
-  Prompts& prompts = services_.GetPrompts();
-  auto r = LoadName(key);
-  if (!r) {
-    prompts.Information(text::kClientNotFound);
-    return false;
-  }
-  if (!prompts.YesNo(Sprintf(text::kDeleteCustomer, r->name))) return false;
-  if (!DeleteCustomer(key)) {
-    prompts.Information(text::kClientHasActivity);
-    return false;
-  }
-  if (list_.Active() && list_.LocateKey(key)) list_.Delete();
-  return true;
+  return ConfirmAndDelete(
+      key,
+      {.notFound = text::kClientNotFound,
+       .confirm = text::kDeleteCustomer,
+       .refused = text::kClientHasActivity},
+      [this](int64_t k) { return DeleteCustomer(k); }, list_);
 }
 
 bool TdmCustomer::CheckBeforeListing() {
@@ -269,19 +245,7 @@ bool TdmCustomer::CanChangeInactive(int64_t key) {
 }
 
 bool TdmCustomer::OpeningBalancesLocked() {
-  if (unlocked_) return false;
-  if (company::TLockDownManager(services_.CompanyDirectory()).IsLockedDown(kClientOpeningAccount))
-    return true;
-  return !Books()
-              .ScalarValue(
-                  "SELECT 1 FROM \"qxJournal_V1\" WHERE \"FKey_AccountNumber_Credit\" = :a LIMIT 1",
-                  {{"a", Value(kClientOpeningAccount)}})
-              .IsEmpty();
-}
-
-void TdmCustomer::Unlock() {
-  unlocked_ = true;
-  services_.GetPrompts().Information(text::kLockingOverridden);
+  return PseudoAccountLocked(kClientOpeningAccount, "FKey_AccountNumber_Credit");
 }
 
 std::vector<accounts::ChartEntry> TdmCustomer::ReceivableAccounts() {
@@ -302,12 +266,8 @@ void TdmCustomer::SetBalanceAccount(int64_t account) {
 
 void TdmCustomer::Refresh() {
   listLoaded_ = true;
-  const int64_t current = list_.CurrentKey();
-  list_.DisableControls();
-  list_.EmptyTable();
-  std::vector<std::vector<Value>> rows;
-  std::vector<Money> opening;
-  {
+  list_.Reload([this] {
+    std::vector<std::vector<Value>> rows;
     store::Statement s(Books(),
                        "SELECT n.\"Number\", n.\"Name\", n.\"Telephone\", n.\"Contact\", "
                        "n.\"Pkey_Names\", r.\"Inactive\", " +
@@ -317,45 +277,28 @@ void TdmCustomer::Refresh() {
                            "ORDER BY n.\"Number\"");
     while (s.Step()) {
       const bool inactive = s.ColumnInt(5) != 0;
-      Money ob;
+      Money ob;  // carried in the Balance column until the balances are computed
       for (int i = 0; i < 4; ++i)
         if (balanceAccount_ != 0 && s.ColumnInt(6 + i) == balanceAccount_)
           ob += Money::FromRaw(s.ColumnInt(10 + i));
-      opening.push_back(ob);
       rows.push_back({Value(inactive ? "x" : ""), Value(s.ColumnRaw(0).AsString()),
                       Value(s.ColumnRaw(1).AsString()), Value(s.ColumnRaw(2).AsString()),
                       Value(s.ColumnRaw(3).AsString()), Value(s.ColumnInt(4)), Value(inactive),
-                      Value(Money())});
+                      Value(ob)});
     }
-  }
-  {
+    s.Reset();
     TdmNameActivity activity(services_);
-    ProgressScope bar(services_.Context().progress, "Computing current balances ...",
-                      static_cast<int>(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i) {
-      rows[i][7] = Value(opening[i] - activity.Balance(rows[i][5].AsInteger(), balanceAccount_));
-      list_.AppendRecord(rows[i]);
-      bar.Step();
-    }
-  }
-  list_.SetFiltered(!showInactive_);
-  list_.SortBy(list_.SortField());
-  if (current == 0 || !list_.LocateKey(current)) list_.First();
-  list_.EnableControls();
+    list_.AppendWithBalances(rows, services_.Context().progress, "Computing current balances ...",
+                             [this, &activity](const std::vector<Value>& row) {
+                               return row[7].AsMoney() -
+                                      activity.Balance(row[5].AsInteger(), balanceAccount_);
+                             });
+  });
 }
 
-void TdmCustomer::ShowInactive(bool show) {
-  showInactive_ = show;
-  list_.SetFiltered(!show);
-  list_.First();
-}
+void TdmCustomer::ShowInactive(bool show) { list_.ShowInactive(show); }
 
-Money TdmCustomer::Total() {
-  Money total;
-  for (int i = 0; i < list_.RecordCount(); ++i)
-    total += list_.ValueAt(i, list_.FieldByName("Balance").Index()).AsMoney();
-  return total;
-}
+Money TdmCustomer::Total() { return list_.Total(); }
 
 bool TdmCustomer::FindCustomer(int64_t key) {
   if (!list_.Active()) throw Error("tblNames is not open in TdmCustomer.FindCustomer");

@@ -26,6 +26,7 @@ struct ClientRecord {
   Money creditLimit;
   std::string customerType;  // "Client Type"
   std::string notes;
+  bool operator==(const ClientRecord&) const = default;
 };
 
 // One line of the client current balances: a client's balance in one receivable account.
@@ -84,7 +85,7 @@ class TdmCustomer : public TdmCustomName {
   }
 
   bool OpeningBalancesLocked();
-  void Unlock();
+  using TdmCustomName::Unlock;
 
   // Every receivable control account of the chart (for "Show Balance For Account:").
   std::vector<accounts::ChartEntry> ReceivableAccounts();
@@ -108,8 +109,6 @@ class TdmCustomer : public TdmCustomName {
 
  private:
   NameList list_{"Clients"};
-  bool showInactive_ = true;
-  bool unlocked_ = false;
   bool listLoaded_ = false;
   int64_t balanceAccount_ = 0;
 };

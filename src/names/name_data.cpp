@@ -7,11 +7,7 @@
 namespace mb::names {
 
 TdmNameData::TdmNameData(company::CompanyServices& services) : TdmCustomName(services, kOtherName) {
-  list_.AddField("Number", store::FieldType::Text, 12);
-  list_.AddField("Name", store::FieldType::Text, 100);
-  list_.AddField("Telephone", store::FieldType::Text, 20);
-  list_.AddField("Contact", store::FieldType::Text, 45);
-  list_.AddField("Pkey_Names", store::FieldType::Integer);
+  list_.AddNameFields(false);
   list_.Open();
 }
 
@@ -43,40 +39,26 @@ bool TdmNameData::Save(NameRecord& r) {
 }
 
 bool TdmNameData::Delete(int64_t key) {
-  Prompts& prompts = services_.GetPrompts();
-  auto r = LoadName(key);
-  if (!r) {
-    prompts.Information(text::kNameNotFound);
-    return false;
-  }
-  if (NameHasJournalRows(key)) {
-    prompts.Information(text::kNameHasActivity);
-    return false;
-  }
-  if (!prompts.YesNo(Sprintf(text::kDeleteName, r->name))) return false;
-  if (!DeleteName(key)) {
-    prompts.Information(text::kNameHasActivity);
-    return false;
-  }
-  if (list_.LocateKey(key)) list_.Delete();
-  return true;
+  return ConfirmAndDelete(
+      key,
+      {.notFound = text::kNameNotFound,
+       .activityFirst = text::kNameHasActivity,
+       .confirm = text::kDeleteName,
+       .refused = text::kNameHasActivity},
+      [this](int64_t k) { return DeleteName(k); }, list_);
 }
 
 void TdmNameData::Refresh() {
   listLoaded_ = true;
-  const int64_t current = list_.CurrentKey();
-  list_.DisableControls();
-  list_.EmptyTable();
-  store::Statement s(Books(),
-                     "SELECT \"Number\", \"Name\", \"Telephone\", \"Contact\", \"Pkey_Names\" "
-                     "FROM \"qxName_V1\" WHERE \"Fkey_NameType\" = 0 ORDER BY \"Name\"");
-  while (s.Step())
-    list_.AppendRecord({Value(s.ColumnRaw(0).AsString()), Value(s.ColumnRaw(1).AsString()),
-                        Value(s.ColumnRaw(2).AsString()), Value(s.ColumnRaw(3).AsString()),
-                        Value(s.ColumnInt(4))});
-  list_.SortBy(list_.SortField());
-  if (current == 0 || !list_.LocateKey(current)) list_.First();
-  list_.EnableControls();
+  list_.Reload([this] {
+    store::Statement s(Books(),
+                       "SELECT \"Number\", \"Name\", \"Telephone\", \"Contact\", \"Pkey_Names\" "
+                       "FROM \"qxName_V1\" WHERE \"Fkey_NameType\" = 0 ORDER BY \"Name\"");
+    while (s.Step())
+      list_.AppendRecord({Value(s.ColumnRaw(0).AsString()), Value(s.ColumnRaw(1).AsString()),
+                          Value(s.ColumnRaw(2).AsString()), Value(s.ColumnRaw(3).AsString()),
+                          Value(s.ColumnInt(4))});
+  });
 }
 
 }  // namespace mb::names

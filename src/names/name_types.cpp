@@ -64,7 +64,12 @@ bool ParseFedTaxId(std::string_view typed, std::string_view indivCorp, std::stri
                    std::string& message) {
   const std::string t = Trim(typed);
   const bool corporation = indivCorp == "C";
-  if (t.empty() || IsNineDigits(t) || Matches(t, corporation ? "99-9999999" : "999-99-9999")) {
+  // An entry box shows its hyphens before anything is typed: that is no tax id.
+  if (t.find_first_not_of("- ") == std::string::npos) {
+    digits.clear();
+    return true;
+  }
+  if (IsNineDigits(t) || Matches(t, corporation ? "99-9999999" : "999-99-9999")) {
     digits = DigitsOnly(t);
     return true;
   }

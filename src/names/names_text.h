@@ -42,12 +42,17 @@ inline constexpr const char* kApAccountLocked =
     "The Accounts Payable Account cannot be changed: the vendor has activity.";
 inline constexpr const char* kReceivableAccountLocked =
     "The %s account cannot be changed: the client has activity in it.";
-inline constexpr const char* kVendorInactiveBalance =
-    "Inactive can be changed only while the vendor's balance is zero.";
-inline constexpr const char* kClientInactiveBalance =
-    "Inactive can be changed only while the client's balance is zero.";
-inline constexpr const char* kVendorOpeningLocked = "The vendor opening balances are locked.";
-inline constexpr const char* kClientOpeningLocked = "The client opening balances are locked.";
+// With kVendorKind or kClientKind for %s.
+inline constexpr const char* kInactiveBalance =
+    "Inactive can be changed only while the %s's balance is zero.";
+inline constexpr const char* kOpeningLocked = "The %s opening balances are locked.";
+inline constexpr const char* kVendorKind = "vendor";
+inline constexpr const char* kClientKind = "client";
+
+inline constexpr const char* kNotAnAmount = "%s must be an amount.";
+
+// Moving to another name or closing an edit window with changes.
+inline constexpr const char* kRecordModified = "Record Modified.  Save Changes?";
 
 // Deleting.
 inline constexpr const char* kVendorHasActivity = "This vendor has activity and cannot be deleted.";

@@ -1,7 +1,6 @@
 #include "names/vendor.h"
 
 #include "accounts/control_account_types.h"
-#include "company/lock_down_manager.h"
 #include "core/format.h"
 #include "names/name_lookups.h"
 #include "names/names_text.h"
@@ -77,11 +76,11 @@ std::optional<FieldProblem> TdmVendor::Check(const VendorRecord& r) {
     if (stored->apAccount != 0 && stored->apAccount != r.apAccount && ApAccountLocked(r.name.key))
       return FieldProblem{"FKey_AccountNumber_AP", text::kApAccountLocked};
     if (stored->inactive != r.inactive && !CanChangeInactive(r.name.key))
-      return FieldProblem{"Inactive", text::kVendorInactiveBalance};
+      return FieldProblem{"Inactive", Sprintf(text::kInactiveBalance, text::kVendorKind)};
   }
   const Money before = stored ? stored->openingBalance : Money();
   if (before != r.openingBalance && OpeningBalancesLocked())
-    return FieldProblem{"OpeningBalance", text::kVendorOpeningLocked};
+    return FieldProblem{"OpeningBalance", Sprintf(text::kOpeningLocked, text::kVendorKind)};
   return std::nullopt;
 }
 
@@ -121,8 +120,7 @@ bool TdmVendor::Save(VendorRecord& r) {
   w.Commit();
   r = std::move(saved);
   if (listLoaded_) Refresh();  // balances and totals follow every change
-  if (handOff != nullptr)
-    handOff->Offer({r.name.key, kVendorName, r.name.number, r.name.name, r.name.address});
+  OfferSaved(handOff, r.name);
   return true;
 }
 
@@ -136,33 +134,16 @@ bool TdmVendor::SetInactive(int64_t key, bool inactive) {
   return Save(*r);
 }
 
-bool TdmVendor::DeleteVendor(int64_t key) {
-  store::Database& db = Books();
-  store::WriteScope w(db);
-  if (!DeleteName(key)) return false;
-  db.Execute("DELETE FROM \"qxVendor_V1\" WHERE \"Fkey_Names\" = :k", {{"k", Value(key)}});
-  w.Commit();
-  return true;
-}
+bool TdmVendor::DeleteVendor(int64_t key) { return DeleteNameAndRows(key, "qxVendor_V1"); }
 
 bool TdmVendor::Delete(int64_t key) {
-  Prompts& prompts = services_.GetPrompts();
-  auto r = LoadName(key);
-  if (!r) {
-    prompts.Information(Sprintf(text::kVendorNotFound, std::to_string(key)));
-    return false;
-  }
-  if (NameHasJournalRows(key)) {
-    prompts.Information(text::kVendorHasActivity);
-    return false;
-  }
-  if (!prompts.YesNo(Sprintf(text::kDeleteVendor, r->name))) return false;
-  if (!DeleteVendor(key)) {
-    prompts.Information(text::kVendorHasActivity);
-    return false;
-  }
-  if (list_.Active() && list_.LocateKey(key)) list_.Delete();
-  return true;
+  return ConfirmAndDelete(
+      key,
+      {.notFound = Sprintf(text::kVendorNotFound, std::to_string(key)),
+       .activityFirst = text::kVendorHasActivity,
+       .confirm = text::kDeleteVendor,
+       .refused = text::kVendorHasActivity},
+      [this](int64_t k) { return DeleteVendor(k); }, list_);
 }
 
 Money TdmVendor::Balance(int64_t key) {
@@ -177,45 +158,28 @@ Money TdmVendor::Balance(int64_t key) {
          activity.Balance(key, ap.IsEmpty() ? 0 : ap.AsInteger());
 }
 
-bool TdmVendor::OpeningBalancesLocked() {
-  if (unlocked_) return false;
-  if (company::TLockDownManager(services_.CompanyDirectory()).IsLockedDown(kVendorOpeningAccount))
-    return true;
-  return !Books()
-              .ScalarValue(
-                  "SELECT 1 FROM \"qxJournal_V1\" WHERE \"FKey_AccountNumber_Debit\" = :a LIMIT 1",
-                  {{"a", Value(kVendorOpeningAccount)}})
-              .IsEmpty();
+std::vector<accounts::ChartEntry> TdmVendor::PayablesAccounts() {
+  std::vector<accounts::ChartEntry> out;
+  for (auto& e : ChartAccounts())
+    if (e.controlsJournal == accounts::kPayablesRegister) out.push_back(std::move(e));
+  return out;
 }
 
-void TdmVendor::Unlock() {
-  unlocked_ = true;
-  services_.GetPrompts().Information(text::kLockingOverridden);
+bool TdmVendor::OpeningBalancesLocked() {
+  return PseudoAccountLocked(kVendorOpeningAccount, "FKey_AccountNumber_Debit");
 }
 
 void TdmVendor::DefineList() {
-  list_.AddField("Mark", store::FieldType::Text, 1);
-  list_.AddField("Number", store::FieldType::Text, 12);
-  list_.AddField("Name", store::FieldType::Text, 100);
-  list_.AddField("Telephone", store::FieldType::Text, 20);
-  list_.AddField("Contact", store::FieldType::Text, 45);
-  list_.AddField("Pkey_Names", store::FieldType::Integer);
+  list_.AddNameFields(true);
   list_.AddField("hAccount", store::FieldType::Integer);
   list_.AddField("OpeningBalance", store::FieldType::Money);
-  list_.AddField("Inactive", store::FieldType::Boolean);
-  list_.AddField("Balance", store::FieldType::Money).displayLabel = "Current Balance";
-  list_.Open();
-  list_.SetFilter([](store::Dataset& d) { return !d.FieldByName("Inactive").AsBool(); });
+  list_.AddBalanceFieldsAndOpen();
 }
 
 void TdmVendor::Refresh() {
   listLoaded_ = true;
-  const int64_t current = list_.CurrentKey();
-  list_.DisableControls();
-  list_.EmptyTable();
-  TdmNameActivity activity(services_);
-  std::vector<std::vector<Value>> rows;
-  {
+  list_.Reload([this] {
+    std::vector<std::vector<Value>> rows;
     store::Statement s(Books(),
                        "SELECT n.\"Number\", n.\"Name\", n.\"Telephone\", n.\"Contact\", "
                        "n.\"Pkey_Names\", v.\"FKey_AccountNumber_AP\", v.\"OpeningBalance\", "
@@ -230,33 +194,18 @@ void TdmVendor::Refresh() {
                       Value(s.ColumnInt(5)), Value(Money::FromRaw(s.ColumnInt(6))), Value(inactive),
                       Value(Money())});
     }
-  }
-  {
-    ProgressScope bar(services_.Context().progress, "Calculating...",
-                      static_cast<int>(rows.size()));
-    for (auto& row : rows) {
-      row[9] = Value(row[7].AsMoney() + activity.Balance(row[5].AsInteger(), row[6].AsInteger()));
-      list_.AppendRecord(row);
-      bar.Step();
-    }
-  }
-  list_.SetFiltered(!showInactive_);
-  list_.SortBy(list_.SortField());
-  if (current == 0 || !list_.LocateKey(current)) list_.First();
-  list_.EnableControls();
+    s.Reset();
+    TdmNameActivity activity(services_);
+    list_.AppendWithBalances(rows, services_.Context().progress, "Calculating...",
+                             [&activity](const std::vector<Value>& row) {
+                               return row[7].AsMoney() +
+                                      activity.Balance(row[5].AsInteger(), row[6].AsInteger());
+                             });
+  });
 }
 
-void TdmVendor::ShowInactive(bool show) {
-  showInactive_ = show;
-  list_.SetFiltered(!show);
-  list_.First();
-}
+void TdmVendor::ShowInactive(bool show) { list_.ShowInactive(show); }
 
-Money TdmVendor::Total() {
-  Money total;
-  for (int i = 0; i < list_.RecordCount(); ++i)
-    total += list_.ValueAt(i, list_.FieldByName("Balance").Index()).AsMoney();
-  return total;
-}
+Money TdmVendor::Total() { return list_.Total(); }
 
 }  // namespace mb::names

@@ -24,6 +24,7 @@ struct VendorRecord {
   Money openingBalance;
   std::string checkMemo;
   std::string memo;
+  bool operator==(const VendorRecord&) const = default;
 };
 
 class TdmVendor : public TdmCustomName {
@@ -48,6 +49,9 @@ class TdmVendor : public TdmCustomName {
   // The list's Delete: refuses with its message when the vendor has activity, asks, deletes.
   bool Delete(int64_t key);
 
+  // The payables control accounts of the chart (the choices of the AP account).
+  std::vector<accounts::ChartEntry> PayablesAccounts();
+
   // Opening balance plus the vendor's balance in its payables account.
   Money Balance(int64_t key);
   // The Inactive box may change only while the balance is zero.
@@ -59,7 +63,7 @@ class TdmVendor : public TdmCustomName {
   // unless unlocked for this module.
   bool OpeningBalancesLocked();
   // The hidden "Unlock" command.
-  void Unlock();
+  using TdmCustomName::Unlock;
 
   // The list window's list: Mark ("x" when inactive), Number, Name, Telephone, Contact,
   // Pkey_Names, hAccount, OpeningBalance, Inactive, Balance ("Current Balance").
@@ -67,7 +71,7 @@ class TdmVendor : public TdmCustomName {
   // Reloads the list and its balances; the current vendor stays current.
   void Refresh();
   void ShowInactive(bool show);
-  bool ShowingInactive() const { return showInactive_; }
+  bool ShowingInactive() const { return list_.ShowingInactive(); }
   // Sum of the listed balances.
   Money Total();
 
@@ -76,8 +80,6 @@ class TdmVendor : public TdmCustomName {
  private:
   void DefineList();
   NameList list_{"Vendors"};
-  bool showInactive_ = true;
-  bool unlocked_ = false;
   bool listLoaded_ = false;
 };
 

@@ -449,5 +449,31 @@ TEST_F(NameRules, LookupsReadTheTemplateTables) {
   EXPECT_FALSE(names::Find1099Box(Books(), "9"));
 }
 
+TEST(NameHelpers, AddressLinesAndTypedAmounts) {
+  // The edit windows stop Enter at four lines by this count.
+  const std::pair<const char*, size_t> addresses[] = {
+      {"", 0}, {"1 Main St", 1}, {"a\nb\nc\nd", 4}, {"a\r\nb\n", 2}, {"a\n\nb", 3}};
+  for (const auto& [text, lines] : addresses)
+    EXPECT_EQ(names::AddressLineCount(text), lines) << text;
+
+  Money m = Money::FromUnits(7);
+  EXPECT_FALSE(names::ParseNameAmount("OpeningBalance", "Opening Balance", "  ", m));
+  EXPECT_TRUE(m.IsZero());
+  EXPECT_FALSE(names::ParseNameAmount("OpeningBalance", "Opening Balance", "1,234.50", m));
+  EXPECT_EQ(m, *Money::Parse("1234.50"));
+  auto p = names::ParseNameAmount("CreditLimit", "Credit Limit", "12x", m);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->field, "CreditLimit");
+  EXPECT_EQ(p->message, "Credit Limit must be an amount.");
+  EXPECT_EQ(m, *Money::Parse("1234.50"));  // a refusal leaves the amount
+
+  // An empty tax-id entry box still shows its hyphens.
+  std::string digits = "x", message;
+  EXPECT_TRUE(names::ParseFedTaxId("-", "C", digits, message));
+  EXPECT_EQ(digits, "");
+  EXPECT_TRUE(names::ParseFedTaxId(" - - ", "I", digits, message));
+  EXPECT_FALSE(names::ParseFedTaxId("12-", "C", digits, message));
+}
+
 }  // namespace
 }  // namespace mb::test

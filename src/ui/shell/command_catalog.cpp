@@ -12,6 +12,7 @@ void RegisterJournalCommands(CommandRegistry& registry);
 void RegisterRegisterCommands(CommandRegistry& registry);
 void RegisterTrialBalanceCommand(CommandRegistry& registry);
 void RegisterOpeningBalanceCommands(CommandRegistry& registry);
+void RegisterNameCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -22,6 +23,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterRegisterCommands(registry);
   RegisterTrialBalanceCommand(registry);
   RegisterOpeningBalanceCommands(registry);
+  RegisterNameCommands(registry);
 }
 
 }  // namespace mb::ui
