@@ -80,13 +80,16 @@ TEST_F(NameWindowsTest, VendorListSearchesAndAddsThroughTheEditWindow) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->NumberSearch()->placeholderText(), "<Vendor Number>");
   EXPECT_EQ(list->NameSearch()->placeholderText(), "<Vendor Name>");
-  EXPECT_FALSE(list->ReconcileButton()->isVisibleTo(list));  // no reconciliation attached
+  EXPECT_TRUE(list->ReconcileButton()->isVisibleTo(list));  // opening balances not locked
 
   const int64_t zeta = AddVendor(list->Module(), "V100", "Zeta Supplies");
   const int64_t acme = AddVendor(list->Module(), "V200", "Acme Paper");
   const int64_t acorn = AddVendor(list->Module(), "V210", "Acorn Printing");
   list->Reload();
   EXPECT_EQ(list->Grid()->model()->rowCount(), 3);
+  // Reconcile opens the vendors' opening-balance reconciliation.
+  list->ReconcileButton()->click();
+  EXPECT_NE(w.FindChild(QStringLiteral("ReconcileVendorOpeningBalances")), nullptr);
 
   // By number: each key narrows; by name: case ignored; no match leaves the row.
   Type(list->NumberSearch(), "V2");

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 
 #include "shell/preconditions.h"
+#include "ui/banking/opening_commands.h"
 #include "ui/names/name_list_windows.h"
 #include "ui/shell/command_registry.h"
 #include "ui/shell/main_window.h"
@@ -15,17 +16,26 @@ void RegisterNameCommands(CommandRegistry& r) {
   r.Add({.id = "Vendors1", .menu = lists, .caption = "&Vendors", .order = 40, .task = "Vendors"},
         [](TfrmMirabookMain& w) {
           if (!shell::RequireChartOfAccounts(w.Services())) return;
-          w.OpenChild(QStringLiteral("Vendors1"),
-                      [&w]() -> QWidget* { return TfrmVendorList::Create(w.Services()); });
+          w.OpenChild(QStringLiteral("Vendors1"), [&w]() -> QWidget* {
+            auto* list = TfrmVendorList::Create(w.Services());
+            if (list)
+              list->SetReconcileHandler([&w] { OpeningBalanceReconciliation(w).OpenPayables(); });
+            return list;
+          });
           w.Workspace()->cascadeSubWindows();
         });
-  r.Add({.id = "Customers1", .menu = lists, .caption = "&Clients", .order = 41, .task = "Clients"},
-        [](TfrmMirabookMain& w) {
-          if (!shell::RequireChartOfAccounts(w.Services())) return;
-          w.OpenChild(QStringLiteral("Customers1"),
-                      [&w]() -> QWidget* { return TfrmClientList::Create(w.Services()); });
-          w.Workspace()->cascadeSubWindows();
+  r.Add(
+      {.id = "Customers1", .menu = lists, .caption = "&Clients", .order = 41, .task = "Clients"},
+      [](TfrmMirabookMain& w) {
+        if (!shell::RequireChartOfAccounts(w.Services())) return;
+        w.OpenChild(QStringLiteral("Customers1"), [&w]() -> QWidget* {
+          auto* list = TfrmClientList::Create(w.Services());
+          if (list)
+            list->SetReconcileHandler([&w] { OpeningBalanceReconciliation(w).OpenReceivables(); });
+          return list;
         });
+        w.Workspace()->cascadeSubWindows();
+      });
   r.Add({.id = "OtherNames1",
          .menu = lists,
          .caption = "&Other Names",
