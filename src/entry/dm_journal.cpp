@@ -1,10 +1,13 @@
 #include "entry/dm_journal.h"
 
+#include "accounts/account_listing.h"
+#include "accounts/account_numbers.h"
 #include "company/to_do_manager.h"
 #include "core/errors.h"
 #include "core/format.h"
 #include "core/text.h"
 #include "store/key_counters.h"
+#include "store/query.h"
 #include "store/schema.h"
 
 namespace mb::entry {
@@ -79,18 +82,27 @@ void TdmJournal::DefineFields() {
   lines_.AddField("hCredit", FieldType::Integer);
   lines_.AddField("hThisEntry", FieldType::Integer);
   lines_.AddCalculatedField({"AccountName", FieldType::Text, 120});
+  lines_.AddCalculatedField({"NameText", FieldType::Text, 100});
 
   AccountNames().Initialize(lines_, "AccountName", "hAccount");
-  lines_.OnCalcFields = [this](store::Dataset&) { AccountNames().UpdateDisplay(); };
+  lines_.OnCalcFields = [this](store::Dataset& d) {
+    AccountNames().UpdateDisplay();
+    const int64_t name = d.FieldByName("hName").AsInteger();
+    d.FieldByName("NameText")
+        .Set(name > 0 && names_.Active() ? names_.Lookup("hName", {Value(name)}, "Name")
+                                         : Value(std::string()));
+  };
 
   header_.OnNewRecord = [this](store::Dataset& d) {
+    const bool loading = ModifiedTest().EngineLoading() || loading_;
+    if (!loading) SetFieldsReadOnly(false);  // a new entry after a read-only one
     const Date date = nextDate_.IsEmpty() ? DefaultDate() : nextDate_;
     d.FieldByName("hThisTransaction").Set(Value(int64_t{0}));
     for (const char* f : {"Amount", "RunningBalance", "TotalDebits", "TotalCredits"})
       d.FieldByName(f).Set(Value(Money()));
     d.FieldByName("Reversing").Set(Value(false));
     d.FieldByName("Recurring").Set(Value(false));
-    if (ModifiedTest().EngineLoading() || loading_) return;
+    if (loading) return;
     reversingMode_ = false;
     closedPeriod_ = false;
     ownReference_ = false;
@@ -153,6 +165,10 @@ void TdmJournal::BindEngine() {
   e.SetUseJrnlClassToNavigate(true);
   SetJournalClass(TJrnlEnum::jeGENJRNL);
 
+  e.BeforeLoadTransaction = [this](int64_t) {
+    SetFieldsReadOnly(false);
+    header_.FieldByName("Reference").readOnly = false;
+  };
   e.AfterLoadTransaction = [this](int64_t h) { AfterLoad(h); };
   e.OnReadyToCommit = [this](bool& cancel, int64_t h) { ReadyToCommit(cancel, h); };
   e.OnOutOfBalanceTest = [this](journal::TOutOfBalanceMsg& msg) { OutOfBalance(msg); };
@@ -176,6 +192,59 @@ void TdmJournal::BindEngine() {
   };
   e.AfterDeleteTransaction = [this](int64_t h) { DeleteSideRows(h); };
   OnTransactionSaved = [this](int64_t) { Saved(pendingSaved_); };
+}
+
+// --- Lookups ---------------------------------------------------------------------------------
+
+void TdmJournal::LoadLookups() {
+  if (!accounts_.Active() && accounts_.FieldCount() == 0)
+    accounts::TqxAccountListing::DefineTarget(accounts_);
+  accounts::TqxAccountListing listing(Services().ChartOfAccountsCache(), Books(),
+                                      Services().Definitions());
+  listing.IncludeBankControlAccounts = true;
+  listing.IncludeInKindControlAccounts = true;
+  listing.IncludeNonControlAccounts = true;
+  listing.IncludeNetAsset = true;
+  listing.TargetMemoryData = &accounts_;
+  listing.Refresh();
+
+  if (names_.FieldCount() == 0) {
+    names_.AddField("hName", FieldType::Integer);
+    names_.AddField("Name", FieldType::Text, 100);
+    names_.AddField("PrefixedNumber", FieldType::Text, 13);
+    names_.AddField("Type", FieldType::Text, 6);
+  }
+  names_.Close();
+  names_.Open();
+  store::Query q(Books(),
+                 "SELECT \"Pkey_Names\", \"Name\", \"Number\", \"Fkey_NameType\" FROM "
+                 "\"qxName_V1\" WHERE \"Fkey_NameType\" IN (1, 2) ORDER BY \"Fkey_NameType\", "
+                 "\"Name\"");
+  q.Open();
+  while (!q.Eof()) {
+    const bool vendor = q.FieldByName("Fkey_NameType").AsInteger() == 1;
+    names_.AppendRecord({Value(q.FieldByName("Pkey_Names").AsInteger()),
+                         Value(q.FieldByName("Name").AsString()),
+                         Value((vendor ? "V" : "R") + q.FieldByName("Number").AsString()),
+                         Value(std::string(vendor ? "Vendor" : "Client"))});
+    q.Next();
+  }
+  q.Close();
+  names_.First();
+}
+
+int64_t TdmJournal::FindAccount(const std::string& number) {
+  if (!accounts_.Active()) LoadLookups();
+  const std::string stored = accounts::StripHyphens(number);
+  store::BookmarkKeeper keep(accounts_);
+  accounts_.First();
+  while (!accounts_.Eof()) {
+    if (accounts_.FieldByName("AccountNumberStr").AsString() == number ||
+        accounts_.FieldByName("AccountNumber").AsString() == stored)
+      return accounts_.FieldByName("hAccount").AsInteger();
+    accounts_.Next();
+  }
+  return 0;
 }
 
 // --- Lines and totals ---------------------------------------------------------------------
@@ -306,10 +375,36 @@ void TdmJournal::ReserveReference(Date d) {
   reservedKey_ = key;
   reservedNumber_ = n;
   reserved_ = Sprintf("%s-%03d", key, n);
-  const bool started = !header_.Editing();
-  if (started) header_.Edit();
-  header_.FieldByName("Reference").Set(Value(reserved_));
-  if (started) header_.Post();
+  WriteReference(reserved_);
+}
+
+void TdmJournal::WriteReference(const std::string& reference) {
+  store::Field& f = header_.FieldByName("Reference");
+  const bool readOnly = f.readOnly;
+  f.readOnly = false;
+  try {
+    const bool started = !header_.Editing();
+    if (started) header_.Edit();
+    f.Set(Value(reference));
+    if (started) header_.Post();
+  } catch (...) {
+    f.readOnly = readOnly;
+    throw;
+  }
+  f.readOnly = readOnly;
+}
+
+void TdmJournal::SetReferenceEditable(bool editable) {
+  referenceEditable_ = editable;
+  SetFieldsReadOnly(ReadOnlyEntry());
+}
+
+void TdmJournal::SetFieldsReadOnly(bool entryReadOnly) {
+  for (const char* f : {"DateOfTransaction", "Memo", "Reversing", "Recurring"})
+    header_.FieldByName(f).readOnly = entryReadOnly;
+  header_.FieldByName("Reference").readOnly = entryReadOnly || !referenceEditable_;
+  for (const char* f : {"hAccount", "hName", "hNameFull", "Memo", "AmountToDisplay"})
+    lines_.FieldByName(f).readOnly = entryReadOnly;
 }
 
 void TdmJournal::GiveBackReserved() {
@@ -326,7 +421,7 @@ void TdmJournal::GiveBackReserved() {
 void TdmJournal::SetReference(const std::string& reference) {
   GiveBackReserved();
   ownReference_ = true;
-  SetHeaderValue("Reference", Value(reference));
+  WriteReference(reference);
 }
 
 void TdmJournal::AbandonUnmodified() {
@@ -339,7 +434,10 @@ void TdmJournal::AfterLoad(int64_t h) {
   Hold loading(loading_, true);
   reversingMode_ = false;
   closedPeriod_ = false;
-  if (h <= 0) return;
+  if (h <= 0) {
+    SetFieldsReadOnly(false);
+    return;
+  }
   reversingMode_ = JournalClass() == TJrnlEnum::jeREVERSING;
   // The screen writes general-journal entries only, whatever it shows.
   SetJournalClass(TJrnlEnum::jeGENJRNL);
@@ -392,7 +490,10 @@ void TdmJournal::OpenTransaction(int64_t hTransaction, bool reversing) {
     return;
   }
   ShowTransaction(hTransaction);
-  if (reversing && hTransaction > 0) reversingMode_ = true;
+  if (reversing && ThisTransaction() > 0) {
+    reversingMode_ = true;
+    SetFieldsReadOnly(true);
+  }
 }
 
 // --- Saving ------------------------------------------------------------------------------------

@@ -69,6 +69,16 @@ class TdmJournal : public journal::TdmAncestor {
 
   store::MemTable& mdControl() { return header_; }
   store::MemTable& mdGeneralJournal() { return lines_; }
+  // What a line may choose, filled by LoadLookups: the accounts (hAccount, AccountNumberName,
+  // AccountName, AccountNumberStr, AccountNumber, ...) without payables and receivables
+  // control, undeposited-funds, fund-balancing and inactive accounts; the vendors and
+  // clients (hName, Name, PrefixedNumber "V12"/"R7", Type "Vendor"/"Client"), sorted by
+  // type then name.
+  store::MemTable& Accounts() { return accounts_; }
+  store::MemTable& Names() { return names_; }
+  void LoadLookups();
+  // The handle of an account a line may take, by its shown or stored number; 0 when none.
+  int64_t FindAccount(const std::string& number);
 
   // --- Entering ------------------------------------------------------------------------
   // A line as the user enters it: the account, the signed amount, the description and
@@ -113,6 +123,9 @@ class TdmJournal : public journal::TdmAncestor {
   // A stored entry dated on or before the books-closed date is shown.
   bool InClosedPeriod() const { return closedPeriod_; }
   bool ReadOnlyEntry() const { return reversingMode_ || closedPeriod_; }
+  // The entry number may be typed over (the debug option); otherwise only the module sets
+  // it. The fields of a read-only entry are read-only too, so no editor changes them.
+  void SetReferenceEditable(bool editable);
   // The automatic number reserved for the entry being added ("" when none).
   const std::string& ReservedReference() const { return reserved_; }
   // The to-do description of an entry saved out of balance.
@@ -152,17 +165,22 @@ class TdmJournal : public journal::TdmAncestor {
   void Saved(int64_t hTransaction);
   void DeleteSideRows(int64_t hTransaction);
   void SetQuiet(store::Dataset& ds, const std::string& field, const Value& v);
-  void SkipSaveOnLeaving();
+  void SetFieldsReadOnly(bool entryReadOnly);
+  // Sets the entry number, which the user may not be allowed to change.
+  void WriteReference(const std::string& reference);
 
   store::MemTable header_{"mdControl"};
   store::MemTable lines_{"mdGeneralJournal"};
+  store::MemTable accounts_{"Accounts"};
+  store::MemTable names_{"Names"};
   std::string reservedKey_;
   int64_t reservedNumber_ = 0;
   Date nextDate_;
   int64_t pendingSaved_ = 0;
   std::string reserved_;
   bool loading_ = false;
-  bool ownReference_ = false;  // typed or given: no automatic number for this entry
+  bool ownReference_ = false;
+  bool referenceEditable_ = false;  // typed or given: no automatic number for this entry
   bool reversingMode_ = false;
   bool closedPeriod_ = false;
   bool acceptedOutOfBalance_ = false;

@@ -10,6 +10,7 @@ void RegisterChartCommands(CommandRegistry& registry);
 void RegisterToDoCommands(CommandRegistry& registry);
 void RegisterJournalCommands(CommandRegistry& registry);
 void RegisterRegisterCommands(CommandRegistry& registry);
+void RegisterJournalEntryCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -18,6 +19,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterJournalCommands(registry);
   RegisterBooksClosingCommand(registry);
   RegisterRegisterCommands(registry);
+  RegisterJournalEntryCommands(registry);
 }
 
 }  // namespace mb::ui
