@@ -14,6 +14,7 @@ void RegisterUserCommands(CommandTable& table);
 void RegisterJournalCommands(CommandTable& table);
 void RegisterPeriodCommands(CommandTable& table);
 void RegisterNameCommands(CommandTable& table);
+void RegisterEnterCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -25,6 +26,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterJournalCommands(table);
   RegisterPeriodCommands(table);
   RegisterNameCommands(table);
+  RegisterEnterCommands(table);
 }
 
 }  // namespace mb::cli
