@@ -62,12 +62,13 @@ TEST_F(MainWindowTest, TheOnlyCompanyOpensWithoutADialogAndTheWindowShowsIt) {
         "NewCompany1", "ChartofAccounts1"})
     EXPECT_TRUE(w.CommandAction(id) && w.CommandAction(id)->isVisible()) << id;
   EXPECT_FALSE(w.DebugMenu()->menuAction()->isVisible());
-  EXPECT_EQ(TopMenu(w, QStringLiteral("&Transactions")), nullptr);  // no screen of it yet
+  EXPECT_NE(TopMenu(w, QStringLiteral("&Transactions")), nullptr);
   ASSERT_TRUE(w.TasksBar()->isVisible());
-  // The screens so far: the chart of accounts and the two registers.
-  ASSERT_EQ(w.TasksBar()->count(), 3);
+  // The screens so far: the chart of accounts, journal entries and the two registers.
+  ASSERT_EQ(w.TasksBar()->count(), 4);
   EXPECT_EQ(w.TasksBar()->item(0)->text(), QStringLiteral("Chart of Accounts"));
-  EXPECT_EQ(w.TasksBar()->item(1)->text(), QStringLiteral("Control Registers"));
+  EXPECT_EQ(w.TasksBar()->item(1)->text(), QStringLiteral("Journal Entries"));
+  EXPECT_EQ(w.TasksBar()->item(2)->text(), QStringLiteral("Control Registers"));
 
   // The progress of long runs shows in the status bar.
   w.StatusProgress().Start("Rebuilding", 4);
@@ -88,8 +89,9 @@ TEST_F(MainWindowTest, AUserWithoutLabelMSeesNoCashDisbursementsAndItsTasksEntry
   ASSERT_NE(cd, nullptr);
   EXPECT_FALSE(cd->isVisible());
   EXPECT_FALSE(TopMenu(w, QStringLiteral("&Transactions"))->menuAction()->isVisible());
-  // Entry 0 is the chart of accounts, entry 1 cash disbursements (then the registers).
-  ASSERT_EQ(w.TasksBar()->count(), 4);
+  // Entry 0 is the chart of accounts, entry 1 cash disbursements (then journal entries and
+  // the registers).
+  ASSERT_EQ(w.TasksBar()->count(), 5);
   EXPECT_EQ(w.TasksBar()->item(1)->text(), QStringLiteral("-"));
   EXPECT_EQ(w.TasksBar()->item(1)->flags(), Qt::NoItemFlags);
   EXPECT_TRUE(w.CommandAction("CompanyInformation1")->isVisible());  // bob has '?'
