@@ -16,6 +16,7 @@ void RegisterPeriodCommands(CommandTable& table);
 void RegisterNameCommands(CommandTable& table);
 void RegisterRegisterCommands(CommandTable& table);
 void RegisterOpeningCommands(CommandTable& table);
+void RegisterEnterCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -29,6 +30,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterNameCommands(table);
   RegisterRegisterCommands(table);
   RegisterOpeningCommands(table);
+  RegisterEnterCommands(table);
 }
 
 }  // namespace mb::cli

@@ -15,6 +15,8 @@
 #include "journal/posting.h"
 #include "ui/banking/register_commands.h"
 #include "ui/banking/register_windows.h"
+#include "ui/entry/journal_entry_commands.h"
+#include "ui/entry/jrnl_entries_window.h"
 #include "ui/reports/report_preview.h"
 #include "ui_shell/window_fixture.h"
 
@@ -122,10 +124,12 @@ TEST_F(RegisterWindowsTest, ControlRegisterLoadsFiltersOpensAndPrints) {
   grid->setCurrentIndex(grid->model()->index(0, 0));
   Press(grid, Qt::Key_Return);
   EXPECT_EQ(Prompts().LastText(), msg::kOpeningBalanceLine);
-  // A journal entry's screen is not built yet: a message names it.
+  // A journal entry opens in the General Journal Entry window.
   grid->setCurrentIndex(grid->model()->index(4, 0));
   Press(grid, Qt::Key_Return);
-  EXPECT_EQ(Prompts().LastText(), "The General Journal Entry screen is not available yet.");
+  ui::TfrmJrnlEntries* entry = ui::OpenJournalEntryWindow(w);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->Module().ThisTransaction(), gj_);
 
   // Print: a reversed range is refused; a good one previews the activity report.
   form->SetPrintRangeAsker([](const QString& caption, Date& from, Date& to, QWidget*) {

@@ -13,6 +13,7 @@ void RegisterRegisterCommands(CommandRegistry& registry);
 void RegisterTrialBalanceCommand(CommandRegistry& registry);
 void RegisterOpeningBalanceCommands(CommandRegistry& registry);
 void RegisterNameCommands(CommandRegistry& registry);
+void RegisterJournalEntryCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -24,6 +25,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterTrialBalanceCommand(registry);
   RegisterOpeningBalanceCommands(registry);
   RegisterNameCommands(registry);
+  RegisterJournalEntryCommands(registry);
 }
 
 }  // namespace mb::ui
