@@ -109,39 +109,51 @@ std::vector<TableDef> MakeCompanyTables() {
                 T("Reference", 15), T("Description", 50), I("Fkey_Name"), I("Hkey_JournalClass"),
                 I("Fkey_Journal"), I("FKey_Trans")},
                {Primary("Pkey_Journal")}};
-    // One index per field, named after the field as the books name it.
-    const std::pair<const char*, const char*> perField[] = {
-        {"Key_Transaction", "Key_Transaction"},
-        {"Amount", "Amount"},
-        {"FKey_AccountNumber_Debit", "FKey_AccountNumber_Debit"},
-        {"FKey_AccountNumber_Credit", "FKey_AccountNumber_Credit"},
-        {"DateOfTransaction", "DateOfTransaction"},
-        {"DateOriginallyPosted", "DateOriginallyPosted"},
-        {"DateLastModified", "DateLastModified"},
-        {"FKey_UserId_PostedBy", "FKey_UserId_PostedBy"},
-        {"FKey_UserId_ModifiedBy", "FKey_UserId_ModifiedBy"},
-        {"FKey_Name", "Fkey_Name"},
-        {"HKey_JournalClass", "Hkey_JournalClass"},
-        {"FKey_Journal", "Fkey_Journal"},
-        {"FKey_Trans", "FKey_Trans"}};
-    for (const auto& [name, field] : perField) {
-      // The class index carries the handle, date and reference after the class, so that a
-      // register's transaction list (those three of every row of a class range) is read
-      // from the index alone; it still serves every search by class.
-      if (name == kJournalClassIdx)
-        j.indexes.push_back(
-            Idx(name, {field, "Key_Transaction", "DateOfTransaction", "Reference"}));
-      // The back-link index carries the class and the handle, so that the transactions made
-      // from one transaction in one class (its fund balancing, its payments) are found by
-      // both keys and listed in handle order from the index alone.
-      else if (name == kJournalBackLinkIdx)
-        j.indexes.push_back(Idx(name, {field, "Hkey_JournalClass", "Key_Transaction"}));
-      else
-        j.indexes.push_back(Idx(name, {field}));
-    }
+    // Every field is an order a cursor may ask for, named after the field as the books name
+    // it; only the orders the program's statements search by are built as indexes, the rest
+    // are read sorted. Each built index carries the columns its statements read after the
+    // key, so those statements are answered from the index alone:
+    // - the account indexes carry the date and amount (a ledger, the report passes, the
+    //   "is the account used" tests);
+    // - the date index carries both accounts and the amount (the report passes over the
+    //   days that the period balances do not cover whole);
+    // - the class index carries the handle, date and reference (a register's list);
+    // - the back-link index carries the class and the handle (fund balancing, payments).
+    const auto index = [](const char* name, std::vector<std::string> fields) {
+      return Idx(name, std::move(fields));
+    };
+    const auto orderOnly = [](const char* name, const char* field) {
+      IndexDef i = Idx(name, {field});
+      i.orderOnly = true;
+      return i;
+    };
+    j.indexes.push_back(index("Key_Transaction", {"Key_Transaction"}));
+    j.indexes.push_back(orderOnly("Amount", "Amount"));
+    j.indexes.push_back(index("FKey_AccountNumber_Debit",
+                              {"FKey_AccountNumber_Debit", "DateOfTransaction", "Amount"}));
+    j.indexes.push_back(index("FKey_AccountNumber_Credit",
+                              {"FKey_AccountNumber_Credit", "DateOfTransaction", "Amount"}));
+    j.indexes.push_back(index("DateOfTransaction", {"DateOfTransaction", "FKey_AccountNumber_Debit",
+                                                    "FKey_AccountNumber_Credit", "Amount"}));
+    j.indexes.push_back(orderOnly("DateOriginallyPosted", "DateOriginallyPosted"));
+    j.indexes.push_back(orderOnly("DateLastModified", "DateLastModified"));
+    j.indexes.push_back(orderOnly("FKey_UserId_PostedBy", "FKey_UserId_PostedBy"));
+    j.indexes.push_back(orderOnly("FKey_UserId_ModifiedBy", "FKey_UserId_ModifiedBy"));
+    j.indexes.push_back(index("FKey_Name", {"Fkey_Name"}));
+    j.indexes.push_back(index(kJournalClassIdx.data(), {"Hkey_JournalClass", "Key_Transaction",
+                                                        "DateOfTransaction", "Reference"}));
+    j.indexes.push_back(orderOnly("FKey_Journal", "Fkey_Journal"));
+    j.indexes.push_back(
+        index(kJournalBackLinkIdx.data(), {"FKey_Trans", "Hkey_JournalClass", "Key_Transaction"}));
     j.indexes.push_back(Idx("ReferenceIdx", {"Reference"}, false, true));
     t.push_back(std::move(j));
   }
+  // Debit and credit totals of every account and month, kept by the posting engine with the
+  // journal rows (see PeriodBalanceSql).
+  t.push_back({std::string(kPeriodBalance),
+               {I("FKey_AccountNumber"), I("Month"), M("Debit"), M("Credit"), I("DebitRows"),
+                I("CreditRows")},
+               {Idx("AccountMonth", {"FKey_AccountNumber", "Month"}, true)}});
   t.push_back({std::string(kTransInfo),
                {I("hThisTransaction"), Memo("Memo"), DT("DebitDateCleared"), B("DebitIsCleared"),
                 DT("CreditDateCleared"), B("CreditIsCleared")},
@@ -258,6 +270,36 @@ bool CreateTableIfNeeded(store::Database* db, std::string_view name) {
   const TableDef* def = FindTable(name);
   if (!def) throw Error(Sprintf("Table %s is not one of the books' tables", std::string(name)));
   return db->CreateTableIfNeeded(*def);
+}
+
+std::string PeriodBalanceSql() {
+  const auto side = [](const char* account, const char* other, const char* debit,
+                       const char* credit, const char* debitRows, const char* creditRows) {
+    return std::string("SELECT \"") + account +
+           "\" AS a, coalesce(CAST(substr(\"DateOfTransaction\", 1, 4) || "
+           "substr(\"DateOfTransaction\", 6, 2) AS INTEGER), 0) AS m, " +
+           debit + " AS d, " + credit + " AS c, " + debitRows + " AS dn, " + creditRows +
+           " AS cn FROM \"qxJournal_V1\" WHERE \"" + account + "\" > 0 AND \"" + account +
+           "\" <> :printed AND \"" + other + "\" IS NOT :printed AND \"Amount\" <> 0";
+  };
+  return "SELECT a, m, sum(d), sum(c), sum(dn), sum(cn) FROM (" +
+         side("FKey_AccountNumber_Debit", "FKey_AccountNumber_Credit", "\"Amount\"", "0", "1",
+              "0") +
+         " UNION ALL " +
+         side("FKey_AccountNumber_Credit", "FKey_AccountNumber_Debit", "0", "\"Amount\"", "0",
+              "1") +
+         ") GROUP BY a, m ORDER BY a, m";
+}
+
+void RefillPeriodBalances(store::Database& db, int64_t printed) {
+  CreateTableIfNeeded(&db, kPeriodBalance);
+  db.Execute("DELETE FROM \"JournalPeriodBalance\"");
+  if (!db.TableExists(kJournal)) return;
+  db.Execute(
+      "INSERT INTO \"JournalPeriodBalance\" (\"FKey_AccountNumber\", \"Month\", \"Debit\", "
+      "\"Credit\", \"DebitRows\", \"CreditRows\") " +
+          PeriodBalanceSql(),
+      {{"printed", Value(printed)}});
 }
 
 }  // namespace mb::schema

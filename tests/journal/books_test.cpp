@@ -38,14 +38,14 @@ TEST_F(WholeBooks, CheckFindsWhatBreaksFundBalance) {
   const auto fbB = FundBalancing(b);
 
   // a loses its fund balancing, b's is doubled, c is gone and leaves a stray one behind.
-  Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h",
-                  {{"h", Value(fbA[0].Key_Transaction)}});
+  AlterJournal("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h",
+               {{"h", Value(fbA[0].Key_Transaction)}});
   store::WriteScope scope(Books());
   journal::JournalRow extra = fbB[0];
   extra.Pkey_Journal = 1999999999;
   extra.Key_Transaction = 959999999;
   engine_.Store().Insert(extra);
-  Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h", {{"h", Value(c)}});
+  AlterJournal("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h", {{"h", Value(c)}});
   journal::JournalRow stray = fbB[0];
   stray.Pkey_Journal = 1999999998;
   stray.Key_Transaction = 959999998;
@@ -93,7 +93,7 @@ TEST_F(WholeBooks, CheckReportsEntriesSavedOutOfBalanceAndStrayReversingCopies) 
   const int64_t r =
       Save(kJan15, "R", 0,
            {{Account("01-100-6100"), "5.00", ""}, {Account("01-100-5010"), "-5.00", ""}});
-  Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h", {{"h", Value(r)}});
+  AlterJournal("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h", {{"h", Value(r)}});
   EXPECT_EQ(Kinds(), (std::vector<std::string>{"does not balance", "orphan reversing copy"}));
   // Rebalancing agrees with the engine, which balanced the entry's funds when it was saved
   // (only a transaction accepted out of balance goes without).
@@ -108,7 +108,7 @@ TEST_F(WholeBooks, CheckReportsEntriesSavedOutOfBalanceAndStrayReversingCopies) 
 TEST_F(WholeBooks, RebalanceRemovesFundBalancingThatIsNoLongerDue) {
   const int64_t h =
       Save(kJan15, "A", Account("01-100-1010"), {{Account("02-100-6100"), "40.00", ""}});
-  Books().Execute(
+  AlterJournal(
       "UPDATE \"qxJournal_V1\" SET \"FKey_AccountNumber_Debit\" = :a WHERE "
       "\"Key_Transaction\" = :h",
       {{"a", Value(Account("01-100-6100"))}, {"h", Value(h)}});
@@ -123,17 +123,18 @@ TEST_F(WholeBooks, RebalanceRemovesFundBalancingThatIsNoLongerDue) {
 TEST_F(WholeBooks, CheckShowsSubCentImbalanceAndFindsAmountsPastTheLimit) {
   const int64_t h =
       Save(kJan15, "A", Account("01-100-1010"), {{Account("02-100-6100"), "40.00", ""}});
-  Books().Execute("UPDATE \"qxJournal_V1\" SET \"Amount\" = 400001 WHERE \"Key_Transaction\" = :h",
-                  {{"h", Value(h)}});
+  AlterJournal("UPDATE \"qxJournal_V1\" SET \"Amount\" = 400001 WHERE \"Key_Transaction\" = :h",
+               {{"h", Value(h)}});
   auto r = journal::CheckBooks(Services());
   ASSERT_EQ(r.problems.size(), 1u);
   EXPECT_EQ(r.problems[0].detail, "fund 1 by -0.0001, fund 2 by 0.0001");
 
   // Rows written past the engine (older books, other tools): too large, and a journal
   // whose sum no longer fits in 64 bits.
-  Books().Execute("UPDATE \"qxJournal_V1\" SET \"Amount\" = 400000");
+  AlterJournal("UPDATE \"qxJournal_V1\" SET \"Amount\" = 400000");
   const int64_t huge =
       Save(kJan15, "B", Account("01-100-1010"), {{Account("01-100-6100"), "1", ""}});
+  // (The period balances cannot hold that sum either; the overflow is what the check tells.)
   Books().Execute("UPDATE \"qxJournal_V1\" SET \"Amount\" = :a WHERE \"Key_Transaction\" = :h",
                   {{"a", Value(int64_t{9223372036854775807})}, {"h", Value(huge)}});
   r = journal::CheckBooks(Services());
