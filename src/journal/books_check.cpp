@@ -86,14 +86,24 @@ BooksCheckResult CheckBooks(company::CompanyServices& services) {
     const int64_t rows = db.ScalarValue("SELECT count(*) FROM \"qxJournal_V1\"").AsInteger();
     for (const auto& idx : db.Describe("qxJournal_V1").indexes) {
       if (idx.primary) continue;
-      const std::string sqlName = "qxJournal_V1$" + idx.name;
-      const int64_t entries =
-          db.ScalarValue("SELECT count(*) FROM \"qxJournal_V1\" INDEXED BY \"" + sqlName + "\"")
-              .AsInteger();
-      if (entries != rows)
+      // Read through the index itself (a bare count would take the smallest index): its
+      // entries with a first key and those without. An index that cannot serve that read
+      // is no index of the books' making.
+      const std::string from = "SELECT count(*) FROM \"qxJournal_V1\" INDEXED BY " +
+                               store::QuoteIdent("qxJournal_V1$" + idx.name) + " WHERE " +
+                               store::QuoteIdent(idx.fields.front());
+      try {
+        const int64_t entries =
+            db.ScalarValue("SELECT (" + from + " IS NOT NULL) + (" + from + " IS NULL)")
+                .AsInteger();
+        if (entries != rows)
+          result.problems.push_back(
+              {"integrity", 0,
+               Sprintf("index %s holds %d entries for %d journal rows", idx.name, entries, rows)});
+      } catch (const store::StoreError& e) {
         result.problems.push_back(
-            {"integrity", 0,
-             Sprintf("index %s holds %d entries for %d journal rows", idx.name, entries, rows)});
+            {"integrity", 0, Sprintf("index %s cannot be read: %s", idx.name, e.what())});
+      }
     }
   }
   // The sum of every amount: SQLite refuses it ("integer overflow") when it leaves 64 bits.

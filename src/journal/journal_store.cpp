@@ -454,13 +454,13 @@ void JournalStore::RebuildPeriodBalances() {
 
 std::vector<PeriodBalanceMismatch> JournalStore::PeriodBalanceMismatches() {
   std::map<std::pair<int64_t, int64_t>, PeriodBalanceMismatch> all;
-  const auto read = [&](store::Statement& s, bool stored) {
+  const auto read = [&](store::Statement& s) {
     while (s.Step()) {
       const std::pair<int64_t, int64_t> key{s.ColumnInt(0), s.ColumnInt(1)};
       PeriodBalanceMismatch& m = all[key];
       m.account = key.first;
       m.month = key.second;
-      PeriodDeltas::Totals& t = stored ? m.stored : m.journal;
+      PeriodDeltas::Totals& t = m.stored;
       t.debit = Money::FromRaw(s.ColumnInt(2));
       t.credit = Money::FromRaw(s.ColumnInt(3));
       t.debitRows = s.ColumnInt(4);
@@ -471,12 +471,14 @@ std::vector<PeriodBalanceMismatch> JournalStore::PeriodBalanceMismatches() {
     store::Statement s(db_,
                        "SELECT \"FKey_AccountNumber\", \"Month\", \"Debit\", \"Credit\", "
                        "\"DebitRows\", \"CreditRows\" FROM \"JournalPeriodBalance\"");
-    read(s, true);
+    read(s);
   }
-  if (db_.TableExists(schema::kJournal)) {
-    store::Statement s(db_, schema::PeriodBalanceSql());
-    s.Bind("printed", Value(accounts::system_accounts::kToBePrinted));
-    read(s, false);
+  for (const schema::PeriodTotal& t :
+       schema::PeriodTotalsOfJournal(db_, accounts::system_accounts::kToBePrinted)) {
+    PeriodBalanceMismatch& m = all[{t.account, t.month}];
+    m.account = t.account;
+    m.month = t.month;
+    m.journal = {Money::FromRaw(t.debit), Money::FromRaw(t.credit), t.debitRows, t.creditRows};
   }
   std::vector<PeriodBalanceMismatch> out;
   for (const auto& [key, m] : all) {

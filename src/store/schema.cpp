@@ -1,7 +1,15 @@
 #include "store/schema.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
 #include "core/errors.h"
 #include "core/format.h"
+#include "core/money.h"
+#include "store/statement.h"
 
 namespace mb::schema {
 
@@ -149,7 +157,7 @@ std::vector<TableDef> MakeCompanyTables() {
     t.push_back(std::move(j));
   }
   // Debit and credit totals of every account and month, kept by the posting engine with the
-  // journal rows (see PeriodBalanceSql).
+  // journal rows (see PeriodTotalsOfJournal).
   t.push_back({std::string(kPeriodBalance),
                {I("FKey_AccountNumber"), I("Month"), M("Debit"), M("Credit"), I("DebitRows"),
                 I("CreditRows")},
@@ -272,34 +280,67 @@ bool CreateTableIfNeeded(store::Database* db, std::string_view name) {
   return db->CreateTableIfNeeded(*def);
 }
 
-std::string PeriodBalanceSql() {
-  const auto side = [](const char* account, const char* other, const char* debit,
-                       const char* credit, const char* debitRows, const char* creditRows) {
-    return std::string("SELECT \"") + account +
-           "\" AS a, coalesce(CAST(substr(\"DateOfTransaction\", 1, 4) || "
-           "substr(\"DateOfTransaction\", 6, 2) AS INTEGER), 0) AS m, " +
-           debit + " AS d, " + credit + " AS c, " + debitRows + " AS dn, " + creditRows +
-           " AS cn FROM \"qxJournal_V1\" WHERE \"" + account + "\" > 0 AND \"" + account +
-           "\" <> :printed AND \"" + other + "\" IS NOT :printed AND \"Amount\" <> 0";
+std::vector<PeriodTotal> PeriodTotalsOfJournal(store::Database& db, int64_t printed) {
+  std::vector<PeriodTotal> out;
+  if (!db.TableExists(kJournal)) return out;
+  // One pass in the file's order (the covering date index), summed in memory: a GROUP BY
+  // over both sides sorts every row twice.
+  std::unordered_map<int64_t, std::unordered_map<int64_t, size_t>> at;  // account, month
+  const auto slot = [&](int64_t account, int64_t month) -> PeriodTotal& {
+    auto [it, added] = at[account].try_emplace(month, out.size());
+    if (added) out.push_back(PeriodTotal{account, month});
+    return out[it->second];
   };
-  return "SELECT a, m, sum(d), sum(c), sum(dn), sum(cn) FROM (" +
-         side("FKey_AccountNumber_Debit", "FKey_AccountNumber_Credit", "\"Amount\"", "0", "1",
-              "0") +
-         " UNION ALL " +
-         side("FKey_AccountNumber_Credit", "FKey_AccountNumber_Debit", "0", "\"Amount\"", "0",
-              "1") +
-         ") GROUP BY a, m ORDER BY a, m";
+  store::Statement s(db,
+                     "SELECT \"FKey_AccountNumber_Debit\", \"FKey_AccountNumber_Credit\", "
+                     "\"Amount\", \"DateOfTransaction\" FROM \"qxJournal_V1\"");
+  while (s.Step()) {
+    const int64_t debit = s.ColumnInt(0), credit = s.ColumnInt(1), amount = s.ColumnInt(2);
+    if (amount == 0 || debit == printed || credit == printed) continue;
+    int64_t month = 0;
+    if (const unsigned char* d = sqlite3_column_text(s.Raw(), 3)) {
+      const std::string_view text(reinterpret_cast<const char*>(d));
+      if (text.size() >= 7)
+        month = std::stoll(std::string(text.substr(0, 4))) * 100 +
+                std::stoll(std::string(text.substr(5, 2)));
+    }
+    const auto add = [](int64_t& sum, int64_t amount) {
+      if (__builtin_add_overflow(sum, amount, &sum)) throw store::StoreError("integer overflow");
+    };
+    if (debit > 0) {
+      PeriodTotal& t = slot(debit, month);
+      add(t.debit, amount);
+      ++t.debitRows;
+    }
+    if (credit > 0) {
+      PeriodTotal& t = slot(credit, month);
+      add(t.credit, amount);
+      ++t.creditRows;
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const PeriodTotal& x, const PeriodTotal& y) {
+    return x.account != y.account ? x.account < y.account : x.month < y.month;
+  });
+  return out;
 }
 
 void RefillPeriodBalances(store::Database& db, int64_t printed) {
   CreateTableIfNeeded(&db, kPeriodBalance);
   db.Execute("DELETE FROM \"JournalPeriodBalance\"");
-  if (!db.TableExists(kJournal)) return;
-  db.Execute(
-      "INSERT INTO \"JournalPeriodBalance\" (\"FKey_AccountNumber\", \"Month\", \"Debit\", "
-      "\"Credit\", \"DebitRows\", \"CreditRows\") " +
-          PeriodBalanceSql(),
-      {{"printed", Value(printed)}});
+  store::Statement ins(db,
+                       "INSERT INTO \"JournalPeriodBalance\" (\"FKey_AccountNumber\", \"Month\", "
+                       "\"Debit\", \"Credit\", \"DebitRows\", \"CreditRows\") VALUES (?1, ?2, ?3, "
+                       "?4, ?5, ?6)");
+  for (const PeriodTotal& t : PeriodTotalsOfJournal(db, printed)) {
+    ins.Reset();
+    ins.Bind(1, Value(t.account));
+    ins.Bind(2, Value(t.month));
+    ins.Bind(3, Value(Money::FromRaw(t.debit)));
+    ins.Bind(4, Value(Money::FromRaw(t.credit)));
+    ins.Bind(5, Value(t.debitRows));
+    ins.Bind(6, Value(t.creditRows));
+    ins.Run();
+  }
 }
 
 }  // namespace mb::schema

@@ -61,11 +61,17 @@ const store::TableDef* FindTable(std::string_view name);
 // programming error with the messages of the books.
 bool CreateTableIfNeeded(store::Database* db, std::string_view name);
 
-// The period balances as the journal gives them: one row per account and month (account,
-// month yyyymm or 0 for an undated row, debit total, credit total, debit rows, credit rows),
-// in that order. A row counts on a side whose account is above 0 when its amount is not 0
-// and neither account is :printed (checks still to be printed post nothing).
-std::string PeriodBalanceSql();
+// The period balances as the journal gives them: one total per account and month (yyyymm,
+// 0 for an undated row), by account then month. A row counts on a side whose account is
+// above 0 when its amount is not 0 and neither account is `printed` (checks still to be
+// printed post nothing). Amounts in ten-thousandths; a sum past 64 bits throws.
+struct PeriodTotal {
+  int64_t account = 0;
+  int64_t month = 0;
+  int64_t debit = 0, credit = 0;
+  int64_t debitRows = 0, creditRows = 0;
+};
+std::vector<PeriodTotal> PeriodTotalsOfJournal(store::Database& db, int64_t printed);
 // Creates the period-balance table when missing and fills it anew from the journal; the
 // caller's write scope must be open.
 void RefillPeriodBalances(store::Database& db, int64_t printed);

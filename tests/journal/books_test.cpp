@@ -273,3 +273,63 @@ TEST(JournalFile, RowsMakeTransactionsAndBadRowsAreNamedByLine) {
 
 }  // namespace
 }  // namespace mb::test
+
+namespace mb::test {
+namespace {
+
+// A bulk writer's batch: the period balances change when it is flushed, inside the writer's
+// scope, and not at all when the scope is rolled back.
+TEST_F(WholeBooks, PeriodBatchWritesOnFlushAndNothingWhenRolledBack) {
+  const int64_t h =
+      Save(kJan15, "A", Account("01-100-1010"), {{Account("01-100-6100"), "40.00", ""}});
+  ASSERT_GT(h, 0);
+  journal::JournalStore& store = engine_.Store();
+  const auto table = [&] {
+    return Count(
+        "SELECT count(*) * 1000000 + coalesce(sum(\"Debit\" + \"Credit\"), 0) / 10000 FROM "
+        "\"JournalPeriodBalance\"");
+  };
+  const int64_t before = table();
+  journal::JournalRow row = Rows(h).front();
+  row.DateOfTransaction = Date::Ymd(2026, 2, 2);
+  for (bool commit : {false, true}) {
+    store::WriteScope scope(Books());
+    journal::JournalStore::PeriodBatch batch(store);
+    row.Pkey_Journal = store.NewRowKeys(1);
+    store.Insert(row);
+    EXPECT_EQ(table(), before);  // held by the batch
+    EXPECT_FALSE(store.PeriodBalanceMismatches().empty());
+    batch.Flush();
+    EXPECT_TRUE(store.PeriodBalanceMismatches().empty());
+    if (commit) scope.Commit();
+  }
+  // The rolled-back batch left nothing; the committed one added two account-months.
+  EXPECT_EQ(table(), before + 2 * 1000000 + 2 * 40);
+  EXPECT_TRUE(journal::CheckBooks(Services()).Clean());
+}
+
+}  // namespace
+}  // namespace mb::test
+
+namespace mb::test {
+namespace {
+
+// An index of the journal that does not hold one entry per row is damage the check names.
+TEST_F(WholeBooks, CheckFindsAJournalIndexThatMissesRows) {
+  ASSERT_GT(Save(kJan15, "A", Account("01-100-1010"), {{Account("01-100-6100"), "40.00", ""}}), 0);
+  ASSERT_GT(Save(kJan15, "B", Account("01-100-1010"), {{Account("01-100-6100"), "-5.00", ""}}), 0);
+  ASSERT_TRUE(journal::CheckBooks(Services()).Clean());
+  Books().Execute("DROP INDEX \"qxJournal_V1$FKey_Name\"");
+  Books().Execute(
+      "CREATE INDEX \"qxJournal_V1$FKey_Name\" ON \"qxJournal_V1\" (\"Fkey_Name\") WHERE "
+      "\"Amount\" > 0");
+  Books().ForgetDefinitions();
+  const auto r = journal::CheckBooks(Services());
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0].kind, "integrity");
+  EXPECT_NE(r.problems[0].detail.find("index FKey_Name"), std::string::npos)
+      << r.problems[0].detail;
+}
+
+}  // namespace
+}  // namespace mb::test
