@@ -1,7 +1,5 @@
 #include "store/schema.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -297,13 +295,9 @@ std::vector<PeriodTotal> PeriodTotalsOfJournal(store::Database& db, int64_t prin
   while (s.Step()) {
     const int64_t debit = s.ColumnInt(0), credit = s.ColumnInt(1), amount = s.ColumnInt(2);
     if (amount == 0 || debit == printed || credit == printed) continue;
-    int64_t month = 0;
-    if (const unsigned char* d = sqlite3_column_text(s.Raw(), 3)) {
-      const std::string_view text(reinterpret_cast<const char*>(d));
-      if (text.size() >= 7)
-        month = std::stoll(std::string(text.substr(0, 4))) * 100 +
-                std::stoll(std::string(text.substr(5, 2)));
-    }
+    // Read as the report passes read it, whatever form an older file stores it in.
+    const Date date = s.Column(3, store::FieldType::Date).AsDate();
+    const int64_t month = date.IsEmpty() ? 0 : date.Year() * 100 + date.Month();
     const auto add = [](int64_t& sum, int64_t amount) {
       if (__builtin_add_overflow(sum, amount, &sum)) throw store::StoreError("integer overflow");
     };
