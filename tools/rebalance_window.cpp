@@ -20,7 +20,11 @@ std::string RebalanceSummary(const journal::RebalanceResult& r) {
   return "Rebalanced funds of " + std::to_string(r.transactions) +
          " transactions: " + std::to_string(r.rebuilt) + " rebuilt, " + std::to_string(r.removed) +
          " without fund balancing any more, " + std::to_string(r.orphansRemoved) +
-         " orphaned fund-balancing transactions removed.";
+         " orphaned fund-balancing transactions removed." +
+         (r.periodMonthsCorrected > 0
+              ? " Period balances corrected for " + std::to_string(r.periodMonthsCorrected) +
+                    " account-months."
+              : std::string());
 }
 
 // The run's progress in the window's bar; the window repaints between steps, and clicks wait

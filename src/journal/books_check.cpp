@@ -7,8 +7,10 @@
 #include "accounts/account_structure.h"
 #include "core/format.h"
 #include "journal/fund_balance.h"
+#include "journal/journal_store.h"
 #include "journal/jrnl_class.h"
 #include "journal/transaction_groups.h"
+#include "store/schema.h"
 #include "store/statement.h"
 
 namespace mb::journal {
@@ -27,19 +29,83 @@ std::string AmountText(Money amount) {
   return FormatMoneyMask(amount, ",0.0000");
 }
 
+std::string MonthText(int64_t month) {
+  if (month == 0) return "undated rows";
+  return Sprintf("%04d-%02d", month / 100, month % 100);
+}
+
+std::string TotalsText(const PeriodDeltas::Totals& t) {
+  return Sprintf("debit %s (%d rows), credit %s (%d rows)", AmountText(t.debit), t.debitRows,
+                 AmountText(t.credit), t.creditRows);
+}
+
+// The stored period balances against the journal's rows, month by month.
+void PeriodBalanceProblems(store::Database& db, BooksCheckResult& result) {
+  if (!db.TableExists(schema::kPeriodBalance)) {
+    result.problems.push_back(
+        {"period balances", 0, "the period-balance table is missing; rebalance funds to make it"});
+    return;
+  }
+  JournalStore store(db);
+  for (const PeriodBalanceMismatch& m : store.PeriodBalanceMismatches()) {
+    std::string account = Sprintf("account %d", m.account);
+    const bool chart = db.TableExists(schema::kCoa);
+    const Value number = !chart ? Value()
+                                : db.ScalarValue(
+                                      "SELECT \"AccountNumber\" FROM \"qxCOAInfo_V1\" WHERE "
+                                      "\"KAccountNumber\" = :h",
+                                      {{"h", Value(m.account)}});
+    if (!number.IsEmpty()) account = "account " + number.AsString();
+    result.problems.push_back(
+        {"period balances", 0,
+         Sprintf("%s, %s: the period balances hold %s, the journal %s; rebalance funds to "
+                 "rebuild them",
+                 account, MonthText(m.month), TotalsText(m.stored), TotalsText(m.journal))});
+  }
+}
+
 }  // namespace
 
 BooksCheckResult CheckBooks(company::CompanyServices& services) {
   store::Database& db = services.CompanyDb();
   BooksCheckResult result;
   {
-    store::Statement s(db, "PRAGMA integrity_check");
+    // Every page, record and constraint of every table and index. The full integrity check
+    // would also look every row up in every index, most of the time on large books; the
+    // journal's indexes are counted against its rows below instead.
+    store::Statement s(db, "PRAGMA quick_check");
     while (s.Step()) {
       const std::string line = s.ColumnRaw(0).AsString();
       if (line != "ok") result.problems.push_back({"integrity", 0, line});
     }
   }
   if (!db.TableExists("qxJournal_V1")) return result;
+  {
+    // Each of the journal's indexes holds one entry per row: a lost or extra entry would
+    // hide rows from, or show rows to, the statements that search by it.
+    const int64_t rows = db.ScalarValue("SELECT count(*) FROM \"qxJournal_V1\"").AsInteger();
+    for (const auto& idx : db.Describe("qxJournal_V1").indexes) {
+      if (idx.primary) continue;
+      // Read through the index itself (a bare count would take the smallest index): its
+      // entries with a first key and those without. An index that cannot serve that read
+      // is no index of the books' making.
+      const std::string from = "SELECT count(*) FROM \"qxJournal_V1\" INDEXED BY " +
+                               store::QuoteIdent("qxJournal_V1$" + idx.name) + " WHERE " +
+                               store::QuoteIdent(idx.fields.front());
+      try {
+        const int64_t entries =
+            db.ScalarValue("SELECT (" + from + " IS NOT NULL) + (" + from + " IS NULL)")
+                .AsInteger();
+        if (entries != rows)
+          result.problems.push_back(
+              {"integrity", 0,
+               Sprintf("index %s holds %d entries for %d journal rows", idx.name, entries, rows)});
+      } catch (const store::StoreError& e) {
+        result.problems.push_back(
+            {"integrity", 0, Sprintf("index %s cannot be read: %s", idx.name, e.what())});
+      }
+    }
+  }
   // The sum of every amount: SQLite refuses it ("integer overflow") when it leaves 64 bits.
   try {
     db.ScalarValue("SELECT sum(\"Amount\") FROM \"qxJournal_V1\"");
@@ -47,6 +113,16 @@ BooksCheckResult CheckBooks(company::CompanyServices& services) {
     result.problems.push_back(
         {"sum overflow", 0,
          Sprintf("the amounts of the journal add up past 64 bits: %s", e.what())});
+  }
+  try {
+    PeriodBalanceProblems(db, result);
+  } catch (const store::StoreError& e) {
+    // Sums past 64 bits: told once, as the journal's own overflow when that is the cause.
+    bool told = false;
+    for (const auto& p : result.problems) told = told || p.kind == "sum overflow";
+    if (!told)
+      result.problems.push_back(
+          {"period balances", 0, Sprintf("the period balances cannot be compared: %s", e.what())});
   }
   const std::set<int64_t> accepted = AcceptedOutOfBalance(db);
   AccountFundMap accounts;

@@ -1,4 +1,6 @@
-// Verifying the books: the store's own integrity check, and for every transaction that its
+// Verifying the books: the store's own check of every page and record, every journal index
+// holding one entry per row, the period balances agreeing with the journal month by month,
+// and for every transaction that its
 // rows with its fund-balancing rows net to zero in every fund, that no transaction lacks the
 // fund balancing it needs, and that no fund-balancing rows or reversing copies are left
 // pointing at a transaction that is gone; that no row holds more than the largest amount

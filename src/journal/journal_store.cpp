@@ -1,5 +1,6 @@
 #include "journal/journal_store.h"
 
+#include "accounts/account_structure.h"
 #include "core/errors.h"
 #include "journal/jrnl_class.h"
 #include "store/borrowed_statement.h"
@@ -60,6 +61,38 @@ const store::TableDef& ImportDigestDef() {
 
 std::string_view JournalColumns() { return kColumns; }
 
+void PeriodDeltas::Add(const JournalRow& r, int sign) {
+  Add(r.FKey_AccountNumber_Debit, r.FKey_AccountNumber_Credit, r.Amount, r.DateOfTransaction, sign);
+}
+
+void PeriodDeltas::Add(int64_t debitAccount, int64_t creditAccount, Money amount, Date date,
+                       int sign) {
+  constexpr int64_t printed = accounts::system_accounts::kToBePrinted;
+  if (amount == Money() || debitAccount == printed || creditAccount == printed) return;
+  const int64_t month = MonthOf(date);
+  const Money signedAmount = sign < 0 ? -amount : amount;
+  if (debitAccount > 0) {
+    Totals& t = totals_[{debitAccount, month}];
+    t.debit += signedAmount;
+    t.debitRows += sign;
+  }
+  if (creditAccount > 0) {
+    Totals& t = totals_[{creditAccount, month}];
+    t.credit += signedAmount;
+    t.creditRows += sign;
+  }
+}
+
+void PeriodDeltas::Merge(const PeriodDeltas& other) {
+  for (const auto& [key, t] : other.totals_) {
+    Totals& into = totals_[key];
+    into.debit += t.debit;
+    into.credit += t.credit;
+    into.debitRows += t.debitRows;
+    into.creditRows += t.creditRows;
+  }
+}
+
 JournalRow ReadJournalRow(Statement& s) {
   JournalRow r;
   r.Pkey_Journal = s.ColumnInt(0);
@@ -87,6 +120,12 @@ void JournalStore::EnsureTables() {
   for (std::string_view t :
        {schema::kJournal, schema::kTransInfo, schema::kRefStore, schema::kHKeys})
     if (!db_.TableExists(t)) schema::CreateTableIfNeeded(&db_, t);
+  if (!db_.TableExists(schema::kPeriodBalance)) {
+    store::WriteScope w(db_);
+    if (!db_.TableExists(schema::kPeriodBalance))
+      schema::RefillPeriodBalances(db_, accounts::system_accounts::kToBePrinted);
+    w.Commit();
+  }
   for (const store::TableDef* def : {&AcceptedOutOfBalanceDef(), &ImportDigestDef()})
     if (!db_.TableExists(def->name)) db_.CreateTableIfNeeded(*def);
 }
@@ -156,10 +195,29 @@ void JournalStore::Insert(const JournalRow& r) {
   s->Bind(15, Value(r.Fkey_Journal));
   s->Bind(16, Value(r.FKey_Trans));
   s->Run();
+  if (batch_) {
+    batch_->Add(r, 1);
+  } else {
+    PeriodDeltas d;
+    d.Add(r, 1);
+    ApplyPeriodDeltas(d);
+  }
 }
 
 bool JournalStore::Update(const JournalRow& r) {
   RequireWriteScope();
+  PeriodDeltas d;
+  {
+    Prepared old(db_,
+                 "SELECT \"FKey_AccountNumber_Debit\", \"FKey_AccountNumber_Credit\", "
+                 "\"Amount\", \"DateOfTransaction\" FROM \"qxJournal_V1\" WHERE "
+                 "\"Pkey_Journal\" = ?1");
+    old->Bind(1, Value(r.Pkey_Journal));
+    if (!old->Step()) return false;
+    d.Add(old->ColumnInt(0), old->ColumnInt(1), Money::FromRaw(old->ColumnInt(2)),
+          old->Column(3, FieldType::Date).AsDate(), -1);
+  }
+  d.Add(r, 1);
   Prepared s(db_,
              "UPDATE \"qxJournal_V1\" SET \"Amount\" = ?2, \"FKey_AccountNumber_Debit\" = ?3, "
              "\"FKey_AccountNumber_Credit\" = ?4, \"DateOfTransaction\" = ?5, "
@@ -179,11 +237,14 @@ bool JournalStore::Update(const JournalRow& r) {
   s->Bind(11, Value(r.Hkey_JournalClass));
   s->Bind(12, Value(r.Fkey_Journal));
   s->Bind(13, Value(r.FKey_Trans));
-  return s->Run() > 0;
+  if (s->Run() == 0) return false;
+  Keep(d);
+  return true;
 }
 
 int64_t JournalStore::DeleteRow(int64_t pkeyJournal) {
   RequireWriteScope();
+  UnpostRowsWhere("\"Pkey_Journal\" = ?1", pkeyJournal);
   Prepared s(db_, "DELETE FROM \"qxJournal_V1\" WHERE \"Pkey_Journal\" = :hEntry");
   s->Bind("hEntry", Value(pkeyJournal));
   return s->Run();
@@ -191,6 +252,7 @@ int64_t JournalStore::DeleteRow(int64_t pkeyJournal) {
 
 int64_t JournalStore::DeleteTransactionRows(int64_t keyTransaction) {
   RequireWriteScope();
+  UnpostRowsWhere("\"Key_Transaction\" = ?1", keyTransaction);
   Prepared s(db_, "DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :hTransaction");
   s->Bind("hTransaction", Value(keyTransaction));
   return s->Run();
@@ -198,6 +260,7 @@ int64_t JournalStore::DeleteTransactionRows(int64_t keyTransaction) {
 
 int64_t JournalStore::DeleteByBackLink(int64_t backLink, int64_t cls) {
   RequireWriteScope();
+  UnpostRowsWhere("\"FKey_Trans\" = ?1 AND \"Hkey_JournalClass\" = ?2", backLink, cls);
   Prepared s(db_,
              "DELETE FROM \"qxJournal_V1\" WHERE \"FKey_Trans\" = :hSourceTransaction AND "
              "\"Hkey_JournalClass\" = :hClass");
@@ -324,6 +387,118 @@ std::array<int64_t, 4> JournalStore::ChartFingerprint() {
              "coalesce(sum(\"Object Code\"), 0) FROM \"qxCOAInfo_V1\"");
   if (!s->Step()) return {};
   return {s->ColumnInt(0), s->ColumnInt(1), s->ColumnInt(2), s->ColumnInt(3)};
+}
+
+void JournalStore::UnpostRowsWhere(std::string_view where, int64_t a, std::optional<int64_t> b) {
+  Prepared s(db_,
+             "SELECT \"FKey_AccountNumber_Debit\", \"FKey_AccountNumber_Credit\", \"Amount\", "
+             "\"DateOfTransaction\" FROM \"qxJournal_V1\" WHERE " +
+                 std::string(where));
+  s->Bind(1, Value(a));
+  if (b) s->Bind(2, Value(*b));
+  PeriodDeltas d;
+  while (s->Step())
+    d.Add(s->ColumnInt(0), s->ColumnInt(1), Money::FromRaw(s->ColumnInt(2)),
+          s->Column(3, FieldType::Date).AsDate(), -1);
+  Keep(d);
+}
+
+void JournalStore::Keep(const PeriodDeltas& d) {
+  if (batch_)
+    batch_->Merge(d);
+  else
+    ApplyPeriodDeltas(d);
+}
+
+void JournalStore::ApplyPeriodDeltas(const PeriodDeltas& d) {
+  RequireWriteScope();
+  if (d.Empty()) return;
+  Prepared up(db_,
+              "INSERT INTO \"JournalPeriodBalance\" (\"FKey_AccountNumber\", \"Month\", "
+              "\"Debit\", \"Credit\", \"DebitRows\", \"CreditRows\") VALUES (?1, ?2, ?3, ?4, ?5, "
+              "?6) ON CONFLICT (\"FKey_AccountNumber\", \"Month\") DO UPDATE SET \"Debit\" = "
+              "\"Debit\" + excluded.\"Debit\", \"Credit\" = \"Credit\" + excluded.\"Credit\", "
+              "\"DebitRows\" = \"DebitRows\" + excluded.\"DebitRows\", \"CreditRows\" = "
+              "\"CreditRows\" + excluded.\"CreditRows\"");
+  bool emptied = false;
+  for (const auto& [key, t] : d.Items()) {
+    if (t.debitRows == 0 && t.creditRows == 0 && t.debit == Money() && t.credit == Money())
+      continue;
+    up->Bind(1, Value(key.first));
+    up->Bind(2, Value(key.second));
+    up->Bind(3, Value(t.debit));
+    up->Bind(4, Value(t.credit));
+    up->Bind(5, Value(t.debitRows));
+    up->Bind(6, Value(t.creditRows));
+    up->Run();
+    emptied = emptied || (t.debitRows <= 0 && t.creditRows <= 0);
+  }
+  if (!emptied) return;
+  // A month whose last rows went keeps no row of its own.
+  Prepared gone(db_,
+                "DELETE FROM \"JournalPeriodBalance\" WHERE \"FKey_AccountNumber\" = ?1 AND "
+                "\"Month\" = ?2 AND \"DebitRows\" = 0 AND \"CreditRows\" = 0");
+  for (const auto& [key, t] : d.Items()) {
+    // A month that gained a row keeps one; any other may have lost its last.
+    if (t.debitRows > 0 || t.creditRows > 0) continue;
+    gone->Bind(1, Value(key.first));
+    gone->Bind(2, Value(key.second));
+    gone->Run();
+  }
+}
+
+void JournalStore::RebuildPeriodBalances() {
+  RequireWriteScope();
+  schema::RefillPeriodBalances(db_, accounts::system_accounts::kToBePrinted);
+}
+
+std::vector<PeriodBalanceMismatch> JournalStore::PeriodBalanceMismatches() {
+  std::map<std::pair<int64_t, int64_t>, PeriodBalanceMismatch> all;
+  const auto read = [&](store::Statement& s) {
+    while (s.Step()) {
+      const std::pair<int64_t, int64_t> key{s.ColumnInt(0), s.ColumnInt(1)};
+      PeriodBalanceMismatch& m = all[key];
+      m.account = key.first;
+      m.month = key.second;
+      PeriodDeltas::Totals& t = m.stored;
+      t.debit = Money::FromRaw(s.ColumnInt(2));
+      t.credit = Money::FromRaw(s.ColumnInt(3));
+      t.debitRows = s.ColumnInt(4);
+      t.creditRows = s.ColumnInt(5);
+    }
+  };
+  if (db_.TableExists(schema::kPeriodBalance)) {
+    store::Statement s(db_,
+                       "SELECT \"FKey_AccountNumber\", \"Month\", \"Debit\", \"Credit\", "
+                       "\"DebitRows\", \"CreditRows\" FROM \"JournalPeriodBalance\"");
+    read(s);
+  }
+  for (const schema::PeriodTotal& t :
+       schema::PeriodTotalsOfJournal(db_, accounts::system_accounts::kToBePrinted)) {
+    PeriodBalanceMismatch& m = all[{t.account, t.month}];
+    m.account = t.account;
+    m.month = t.month;
+    m.journal = {Money::FromRaw(t.debit), Money::FromRaw(t.credit), t.debitRows, t.creditRows};
+  }
+  std::vector<PeriodBalanceMismatch> out;
+  for (const auto& [key, m] : all) {
+    if (m.stored.debit != m.journal.debit || m.stored.credit != m.journal.credit ||
+        m.stored.debitRows != m.journal.debitRows || m.stored.creditRows != m.journal.creditRows)
+      out.push_back(m);
+  }
+  return out;
+}
+
+JournalStore::PeriodBatch::PeriodBatch(JournalStore& store) : store_(store) {
+  if (store_.batch_) throw Error("Programmer error: a period batch is already open");
+  store_.batch_ = &deltas_;
+}
+
+JournalStore::PeriodBatch::~PeriodBatch() { store_.batch_ = nullptr; }
+
+void JournalStore::PeriodBatch::Flush() {
+  store_.ApplyPeriodDeltas(deltas_);
+  deltas_.Clear();
 }
 
 void JournalStore::RequireWriteScope() const {

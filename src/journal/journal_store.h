@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -58,6 +59,38 @@ inline constexpr std::string_view kAcceptedOutOfBalanceTable = "JournalAcceptedO
 // that importing the same transactions again is noticed.
 inline constexpr std::string_view kImportDigestTable = "JournalImportDigest";
 
+// What a set of journal rows adds to the period balances (JournalPeriodBalance): per account
+// and month (yyyymm, 0 for an undated row), the debit and credit totals and how many rows
+// made them. A row counts on a side whose account is above 0 when its amount is not 0 and
+// neither account is the "to be printed" placeholder, exactly as the report passes read it.
+class PeriodDeltas {
+ public:
+  struct Totals {
+    Money debit, credit;
+    int64_t debitRows = 0, creditRows = 0;
+  };
+  // Adds (sign 1) or takes away (sign -1) one row.
+  void Add(const JournalRow& r, int sign);
+  void Add(int64_t debitAccount, int64_t creditAccount, Money amount, Date date, int sign);
+  void Merge(const PeriodDeltas& other);
+  bool Empty() const { return totals_.empty(); }
+  void Clear() { totals_.clear(); }
+  const std::map<std::pair<int64_t, int64_t>, Totals>& Items() const { return totals_; }
+
+  // The month key of a date.
+  static int64_t MonthOf(Date d) { return d.IsEmpty() ? 0 : d.Year() * 100 + d.Month(); }
+
+ private:
+  std::map<std::pair<int64_t, int64_t>, Totals> totals_;
+};
+
+// A difference between the stored period balances and what the journal gives.
+struct PeriodBalanceMismatch {
+  int64_t account = 0;
+  int64_t month = 0;  // yyyymm, 0 for undated rows
+  PeriodDeltas::Totals stored, journal;
+};
+
 // The transactions marked as accepted out of balance (none when the books have no mark
 // table yet).
 std::set<int64_t> AcceptedOutOfBalance(store::Database& db);
@@ -77,7 +110,7 @@ class JournalStore {
   int64_t ImportedCount(const std::string& digest);
   void RecordImport(const std::string& digest, int64_t keyTransaction, Date when);
 
-  // Rows.
+  // Rows. Every writer keeps the period balances in step in the same write scope.
   void Insert(const JournalRow& r);
   // Rewrites the fields an edit sets (everything but the row's handle, its transaction, and
   // who first posted it when); false when the row is gone.
@@ -98,6 +131,33 @@ class JournalStore {
   // The date of a transaction's first row in key order (nullopt when it has no rows).
   std::optional<Date> TransactionDate(int64_t keyTransaction);
   TransactionLinks LinksOf(int64_t keyTransaction);
+
+  // Period balances.
+  // Adds deltas to the stored period balances (a month left without rows is removed).
+  void ApplyPeriodDeltas(const PeriodDeltas& d);
+  // Fills the period balances anew from the journal.
+  void RebuildPeriodBalances();
+  // Every account and month where the stored period balances differ from the journal's
+  // (the table missing counts as every month of the journal differing).
+  std::vector<PeriodBalanceMismatch> PeriodBalanceMismatches();
+
+  // While a batch is open, rows inserted add to it instead of being written to the period
+  // balances one by one; Flush writes what it holds (inside the caller's write scope) and
+  // the batch closes on destruction, dropping anything not flushed. For a bulk writer (an
+  // import) whose write scope lands whole or is rolled back whole: open the batch after the
+  // scope, insert the rows, Flush before the scope commits.
+  class PeriodBatch {
+   public:
+    explicit PeriodBatch(JournalStore& store);
+    ~PeriodBatch();
+    PeriodBatch(const PeriodBatch&) = delete;
+    PeriodBatch& operator=(const PeriodBatch&) = delete;
+    void Flush();
+
+   private:
+    JournalStore& store_;
+    PeriodDeltas deltas_;
+  };
 
   // qxJournalTransInfo_V1.
   // Cleared when either side's clearing date is filled.
@@ -123,7 +183,13 @@ class JournalStore {
 
  private:
   void RequireWriteScope() const;
+  // Takes the rows a DELETE with this WHERE clause (on one bound value) removes away from the
+  // period balances.
+  void UnpostRowsWhere(std::string_view where, int64_t a, std::optional<int64_t> b = {});
+  // Applies deltas now, or adds them to the open batch.
+  void Keep(const PeriodDeltas& d);
   store::Database& db_;
+  PeriodDeltas* batch_ = nullptr;
   store::KeyCounters counters_;
 };
 

@@ -107,6 +107,11 @@ RebalanceResult RebalanceFunds(TqxSrcJrnl& engine, Progress& progress) {
     }
     st.WriteMemo(h, c.expected.back().Description);
   }
+  // The period balances follow the journal as it now stands; they are written anew only
+  // when some month differs, so a second run changes nothing.
+  const auto wrong = st.PeriodBalanceMismatches();
+  if (!wrong.empty()) st.RebuildPeriodBalances();
+  result.periodMonthsCorrected = static_cast<int64_t>(wrong.size());
   scope.Commit();
   return result;
 }

@@ -24,6 +24,7 @@ struct RebalanceResult {
   int64_t rebuilt = 0;                // whose fund balancing was written anew
   int64_t removed = 0;                // whose fund balancing was removed, none being due
   int64_t orphansRemoved = 0;         // fund-balancing transactions pointing at nothing
+  int64_t periodMonthsCorrected = 0;  // account-months of period balances written anew
   std::vector<std::string> messages;  // accounts that could not be balanced
 };
 

@@ -79,7 +79,7 @@ TrialBalance BuildTrialBalance(company::CompanyServices& services, Date asOf) {
   list.ClearAccumulators();
   registry.Register(kActualActivity, model::TTrialBalanceRule{params.EffectiveStart(), asOf});
   list.PostOpeningBalances(params);
-  model::JournalRowSource journal(services.CompanyDb());
+  model::JournalSource journal(services.CompanyDb());
   list.Run(journal, params);
   registry.SetCurrentAccumulator(kActualActivity);
 

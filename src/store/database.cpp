@@ -206,7 +206,7 @@ void Database::CreateTable(const TableDef& def) {
   if (TableExists(name)) throw StoreError(Sprintf("Table %s already exists", name));
   Execute(CreateTableSql(name, def));
   for (const auto& idx : def.indexes) {
-    if (IsRowidPrimary(def, idx)) continue;
+    if (IsRowidPrimary(def, idx) || idx.orderOnly) continue;
     Execute(CreateIndexSql(name, idx));
   }
   w.Commit();
@@ -322,6 +322,7 @@ bool Database::IndexExists(std::string_view table, std::string_view indexName) {
 }
 
 void Database::AddIndex(std::string_view table, const IndexDef& index) {
+  if (index.orderOnly) return;
   auto stored = StoredTableName(table);
   if (!stored) throw StoreError(Sprintf("Table %s does not exist", std::string(table)));
   Execute(CreateIndexSql(*stored, index));
@@ -351,7 +352,8 @@ void Database::RestructureTable(const TableDef& newDef) {
   }
   const std::string temp = *stored + "$restructure";
   WriteScope w(*this);
-  Execute(CreateTableSql(temp, TableDef{*stored, newDef.fields, {}}));
+  // The rowid key stays the rowid key (only the primary index shapes the table's SQL).
+  Execute(CreateTableSql(temp, TableDef{*stored, newDef.fields, newDef.indexes}));
   if (!common.empty()) {
     Execute("INSERT INTO " + QuoteIdent(temp) + " (" + common + ") SELECT " + common + " FROM " +
             QuoteIdent(*stored));
@@ -359,7 +361,7 @@ void Database::RestructureTable(const TableDef& newDef) {
   Execute("DROP TABLE " + QuoteIdent(*stored));
   Execute("ALTER TABLE " + QuoteIdent(temp) + " RENAME TO " + QuoteIdent(*stored));
   for (const auto& idx : newDef.indexes) {
-    if (IsRowidPrimary(newDef, idx)) continue;
+    if (IsRowidPrimary(newDef, idx) || idx.orderOnly) continue;
     Execute(CreateIndexSql(*stored, idx));
   }
   w.Commit();

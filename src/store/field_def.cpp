@@ -19,18 +19,30 @@ const IndexDef* TableDef::FindIndex(std::string_view indexName) const {
 
 const char* FieldTypeName(FieldType t) {
   switch (t) {
-    case FieldType::Integer: return "integer";
-    case FieldType::Short: return "short";
-    case FieldType::AutoInc: return "auto-increment";
-    case FieldType::Money: return "money";
-    case FieldType::Bcd: return "BCD";
-    case FieldType::Float: return "float";
-    case FieldType::Date: return "date";
-    case FieldType::DateTime: return "date-time";
-    case FieldType::Boolean: return "boolean";
-    case FieldType::Text: return "text";
-    case FieldType::Memo: return "memo";
-    case FieldType::Blob: return "blob";
+    case FieldType::Integer:
+      return "integer";
+    case FieldType::Short:
+      return "short";
+    case FieldType::AutoInc:
+      return "auto-increment";
+    case FieldType::Money:
+      return "money";
+    case FieldType::Bcd:
+      return "BCD";
+    case FieldType::Float:
+      return "float";
+    case FieldType::Date:
+      return "date";
+    case FieldType::DateTime:
+      return "date-time";
+    case FieldType::Boolean:
+      return "boolean";
+    case FieldType::Text:
+      return "text";
+    case FieldType::Memo:
+      return "memo";
+    case FieldType::Blob:
+      return "blob";
   }
   return "?";
 }

@@ -10,17 +10,17 @@
 namespace mb::store {
 
 enum class FieldType {
-  Integer,   // 32-bit signed in the books; held as 64-bit
-  Short,     // short integer
-  AutoInc,   // auto-increment integer; gets its value on post
-  Money,     // exact ten-thousandths
-  Bcd,       // decimal number, exact ten-thousandths
-  Float,     // floating value
+  Integer,  // 32-bit signed in the books; held as 64-bit
+  Short,    // short integer
+  AutoInc,  // auto-increment integer; gets its value on post
+  Money,    // exact ten-thousandths
+  Bcd,      // decimal number, exact ten-thousandths
+  Float,    // floating value
   Date,
   DateTime,
   Boolean,
-  Text,      // fixed-width text; Size is the width in characters
-  Memo,      // text of any length
+  Text,  // fixed-width text; Size is the width in characters
+  Memo,  // text of any length
   Blob,
 };
 
@@ -37,6 +37,9 @@ struct IndexDef {
   bool primary = false;
   bool unique = false;
   bool caseInsensitive = false;
+  // An order a cursor may ask for that has no index in the file: the store serves it with
+  // an ordered read (SQL ORDER BY) and never builds it.
+  bool orderOnly = false;
 };
 
 struct TableDef {

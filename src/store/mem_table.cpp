@@ -74,9 +74,8 @@ void MemTable::DoPost(bool inserting, const Bookmark& insertBefore) {
   Row* raw = row.get();
   byId_[raw->id] = raw;
   if (insertBefore.valid && byId_.count(insertBefore.rowId)) {
-    const auto physical = std::find_if(rows_.begin(), rows_.end(), [&](const auto& r) {
-      return r->id == insertBefore.rowId;
-    });
+    const auto physical = std::find_if(rows_.begin(), rows_.end(),
+                                       [&](const auto& r) { return r->id == insertBefore.rowId; });
     rows_.insert(physical, std::move(row));
     const int v = ViewIndexOf(insertBefore.rowId);
     view_.insert(view_.begin() + (v < 0 ? static_cast<long>(view_.size()) : v), raw);
@@ -195,7 +194,8 @@ void MemTable::LoadFrom(Dataset& source) {
   BookmarkKeeper keep(source);
   for (source.First(); !source.Eof(); source.Next()) {
     auto row = std::make_unique<Row>(Row{nextId_++, BlankRecord()});
-    for (auto [s, d] : map) row->values[d] = CoerceToField(source.FieldAt(s).Get(), FieldAt(d).Type());
+    for (auto [s, d] : map)
+      row->values[d] = CoerceToField(source.FieldAt(s).Get(), FieldAt(d).Type());
     CalculateFields(row->values);
     byId_[row->id] = row.get();
     rows_.push_back(std::move(row));

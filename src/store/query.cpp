@@ -82,10 +82,18 @@ void Query::DoOpen() {
       if (f.type == FieldType::AutoInc) f.type = FieldType::Integer;
     } else {
       switch (first ? stmt_->ColumnRaw(i).Kind() : ValueKind::Empty) {
-        case ValueKind::Integer: f.type = FieldType::Integer; break;
-        case ValueKind::Float: f.type = FieldType::Float; break;
-        case ValueKind::Blob: f.type = FieldType::Blob; break;
-        default: f.type = FieldType::Memo; break;
+        case ValueKind::Integer:
+          f.type = FieldType::Integer;
+          break;
+        case ValueKind::Float:
+          f.type = FieldType::Float;
+          break;
+        case ValueKind::Blob:
+          f.type = FieldType::Blob;
+          break;
+        default:
+          f.type = FieldType::Memo;
+          break;
       }
     }
     typed_[i] = typed;

@@ -1,7 +1,13 @@
 #include "store/schema.h"
 
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
 #include "core/errors.h"
 #include "core/format.h"
+#include "core/money.h"
+#include "store/statement.h"
 
 namespace mb::schema {
 
@@ -109,39 +115,51 @@ std::vector<TableDef> MakeCompanyTables() {
                 T("Reference", 15), T("Description", 50), I("Fkey_Name"), I("Hkey_JournalClass"),
                 I("Fkey_Journal"), I("FKey_Trans")},
                {Primary("Pkey_Journal")}};
-    // One index per field, named after the field as the books name it.
-    const std::pair<const char*, const char*> perField[] = {
-        {"Key_Transaction", "Key_Transaction"},
-        {"Amount", "Amount"},
-        {"FKey_AccountNumber_Debit", "FKey_AccountNumber_Debit"},
-        {"FKey_AccountNumber_Credit", "FKey_AccountNumber_Credit"},
-        {"DateOfTransaction", "DateOfTransaction"},
-        {"DateOriginallyPosted", "DateOriginallyPosted"},
-        {"DateLastModified", "DateLastModified"},
-        {"FKey_UserId_PostedBy", "FKey_UserId_PostedBy"},
-        {"FKey_UserId_ModifiedBy", "FKey_UserId_ModifiedBy"},
-        {"FKey_Name", "Fkey_Name"},
-        {"HKey_JournalClass", "Hkey_JournalClass"},
-        {"FKey_Journal", "Fkey_Journal"},
-        {"FKey_Trans", "FKey_Trans"}};
-    for (const auto& [name, field] : perField) {
-      // The class index carries the handle, date and reference after the class, so that a
-      // register's transaction list (those three of every row of a class range) is read
-      // from the index alone; it still serves every search by class.
-      if (name == kJournalClassIdx)
-        j.indexes.push_back(
-            Idx(name, {field, "Key_Transaction", "DateOfTransaction", "Reference"}));
-      // The back-link index carries the class and the handle, so that the transactions made
-      // from one transaction in one class (its fund balancing, its payments) are found by
-      // both keys and listed in handle order from the index alone.
-      else if (name == kJournalBackLinkIdx)
-        j.indexes.push_back(Idx(name, {field, "Hkey_JournalClass", "Key_Transaction"}));
-      else
-        j.indexes.push_back(Idx(name, {field}));
-    }
+    // Every field is an order a cursor may ask for, named after the field as the books name
+    // it; only the orders the program's statements search by are built as indexes, the rest
+    // are read sorted. Each built index carries the columns its statements read after the
+    // key, so those statements are answered from the index alone:
+    // - the account indexes carry the date and amount (a ledger, the report passes, the
+    //   "is the account used" tests);
+    // - the date index carries both accounts and the amount (the report passes over the
+    //   days that the period balances do not cover whole);
+    // - the class index carries the handle, date and reference (a register's list);
+    // - the back-link index carries the class and the handle (fund balancing, payments).
+    const auto index = [](const char* name, std::vector<std::string> fields) {
+      return Idx(name, std::move(fields));
+    };
+    const auto orderOnly = [](const char* name, const char* field) {
+      IndexDef i = Idx(name, {field});
+      i.orderOnly = true;
+      return i;
+    };
+    j.indexes.push_back(index("Key_Transaction", {"Key_Transaction"}));
+    j.indexes.push_back(orderOnly("Amount", "Amount"));
+    j.indexes.push_back(index("FKey_AccountNumber_Debit",
+                              {"FKey_AccountNumber_Debit", "DateOfTransaction", "Amount"}));
+    j.indexes.push_back(index("FKey_AccountNumber_Credit",
+                              {"FKey_AccountNumber_Credit", "DateOfTransaction", "Amount"}));
+    j.indexes.push_back(index("DateOfTransaction", {"DateOfTransaction", "FKey_AccountNumber_Debit",
+                                                    "FKey_AccountNumber_Credit", "Amount"}));
+    j.indexes.push_back(orderOnly("DateOriginallyPosted", "DateOriginallyPosted"));
+    j.indexes.push_back(orderOnly("DateLastModified", "DateLastModified"));
+    j.indexes.push_back(orderOnly("FKey_UserId_PostedBy", "FKey_UserId_PostedBy"));
+    j.indexes.push_back(orderOnly("FKey_UserId_ModifiedBy", "FKey_UserId_ModifiedBy"));
+    j.indexes.push_back(index("FKey_Name", {"Fkey_Name"}));
+    j.indexes.push_back(index(kJournalClassIdx.data(), {"Hkey_JournalClass", "Key_Transaction",
+                                                        "DateOfTransaction", "Reference"}));
+    j.indexes.push_back(orderOnly("FKey_Journal", "Fkey_Journal"));
+    j.indexes.push_back(
+        index(kJournalBackLinkIdx.data(), {"FKey_Trans", "Hkey_JournalClass", "Key_Transaction"}));
     j.indexes.push_back(Idx("ReferenceIdx", {"Reference"}, false, true));
     t.push_back(std::move(j));
   }
+  // Debit and credit totals of every account and month, kept by the posting engine with the
+  // journal rows (see PeriodTotalsOfJournal).
+  t.push_back({std::string(kPeriodBalance),
+               {I("FKey_AccountNumber"), I("Month"), M("Debit"), M("Credit"), I("DebitRows"),
+                I("CreditRows")},
+               {Idx("AccountMonth", {"FKey_AccountNumber", "Month"}, true)}});
   t.push_back({std::string(kTransInfo),
                {I("hThisTransaction"), Memo("Memo"), DT("DebitDateCleared"), B("DebitIsCleared"),
                 DT("CreditDateCleared"), B("CreditIsCleared")},
@@ -258,6 +276,65 @@ bool CreateTableIfNeeded(store::Database* db, std::string_view name) {
   const TableDef* def = FindTable(name);
   if (!def) throw Error(Sprintf("Table %s is not one of the books' tables", std::string(name)));
   return db->CreateTableIfNeeded(*def);
+}
+
+std::vector<PeriodTotal> PeriodTotalsOfJournal(store::Database& db, int64_t printed) {
+  std::vector<PeriodTotal> out;
+  if (!db.TableExists(kJournal)) return out;
+  // One pass in the file's order (the covering date index), summed in memory: a GROUP BY
+  // over both sides sorts every row twice.
+  std::unordered_map<int64_t, std::unordered_map<int64_t, size_t>> at;  // account, month
+  const auto slot = [&](int64_t account, int64_t month) -> PeriodTotal& {
+    auto [it, added] = at[account].try_emplace(month, out.size());
+    if (added) out.push_back(PeriodTotal{account, month});
+    return out[it->second];
+  };
+  store::Statement s(db,
+                     "SELECT \"FKey_AccountNumber_Debit\", \"FKey_AccountNumber_Credit\", "
+                     "\"Amount\", \"DateOfTransaction\" FROM \"qxJournal_V1\"");
+  while (s.Step()) {
+    const int64_t debit = s.ColumnInt(0), credit = s.ColumnInt(1), amount = s.ColumnInt(2);
+    if (amount == 0 || debit == printed || credit == printed) continue;
+    // Read as the report passes read it, whatever form an older file stores it in.
+    const Date date = s.Column(3, store::FieldType::Date).AsDate();
+    const int64_t month = date.IsEmpty() ? 0 : date.Year() * 100 + date.Month();
+    const auto add = [](int64_t& sum, int64_t amount) {
+      if (__builtin_add_overflow(sum, amount, &sum)) throw store::StoreError("integer overflow");
+    };
+    if (debit > 0) {
+      PeriodTotal& t = slot(debit, month);
+      add(t.debit, amount);
+      ++t.debitRows;
+    }
+    if (credit > 0) {
+      PeriodTotal& t = slot(credit, month);
+      add(t.credit, amount);
+      ++t.creditRows;
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const PeriodTotal& x, const PeriodTotal& y) {
+    return x.account != y.account ? x.account < y.account : x.month < y.month;
+  });
+  return out;
+}
+
+void RefillPeriodBalances(store::Database& db, int64_t printed) {
+  CreateTableIfNeeded(&db, kPeriodBalance);
+  db.Execute("DELETE FROM \"JournalPeriodBalance\"");
+  store::Statement ins(db,
+                       "INSERT INTO \"JournalPeriodBalance\" (\"FKey_AccountNumber\", \"Month\", "
+                       "\"Debit\", \"Credit\", \"DebitRows\", \"CreditRows\") VALUES (?1, ?2, ?3, "
+                       "?4, ?5, ?6)");
+  for (const PeriodTotal& t : PeriodTotalsOfJournal(db, printed)) {
+    ins.Reset();
+    ins.Bind(1, Value(t.account));
+    ins.Bind(2, Value(t.month));
+    ins.Bind(3, Value(Money::FromRaw(t.debit)));
+    ins.Bind(4, Value(Money::FromRaw(t.credit)));
+    ins.Bind(5, Value(t.debitRows));
+    ins.Bind(6, Value(t.creditRows));
+    ins.Run();
+  }
 }
 
 }  // namespace mb::schema

@@ -2,6 +2,8 @@
 // index. The system database holds qxSysInfo; the company database every other table.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +22,8 @@ inline constexpr std::string_view kCoa = "qxCOAInfo_V1";
 inline constexpr std::string_view kJournal = "qxJournal_V1";
 inline constexpr std::string_view kJournalClassIdx = "HKey_JournalClass";
 inline constexpr std::string_view kJournalBackLinkIdx = "FKey_Trans";
+// Debit and credit totals of every account and month (Month yyyymm, 0 for undated rows).
+inline constexpr std::string_view kPeriodBalance = "JournalPeriodBalance";
 inline constexpr std::string_view kTransInfo = "qxJournalTransInfo_V1";
 inline constexpr std::string_view kCheckInfo = "qxCheckInfo_V1";
 inline constexpr std::string_view kGenJrnlInfo = "qxGenJrnlInfo_V1";
@@ -56,5 +60,20 @@ const store::TableDef* FindTable(std::string_view name);
 // Creates the named table when the database lacks it. A missing name or database is a
 // programming error with the messages of the books.
 bool CreateTableIfNeeded(store::Database* db, std::string_view name);
+
+// The period balances as the journal gives them: one total per account and month (yyyymm,
+// 0 for an undated row), by account then month. A row counts on a side whose account is
+// above 0 when its amount is not 0 and neither account is `printed` (checks still to be
+// printed post nothing). Amounts in ten-thousandths; a sum past 64 bits throws.
+struct PeriodTotal {
+  int64_t account = 0;
+  int64_t month = 0;
+  int64_t debit = 0, credit = 0;
+  int64_t debitRows = 0, creditRows = 0;
+};
+std::vector<PeriodTotal> PeriodTotalsOfJournal(store::Database& db, int64_t printed);
+// Creates the period-balance table when missing and fills it anew from the journal; the
+// caller's write scope must be open.
+void RefillPeriodBalances(store::Database& db, int64_t printed);
 
 }  // namespace mb::schema

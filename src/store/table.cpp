@@ -5,6 +5,7 @@
 #include "core/format.h"
 #include "core/text.h"
 #include "store/borrowed_statement.h"
+#include "store/schema.h"
 #include "store/statement.h"
 
 namespace mb::store {
@@ -63,6 +64,11 @@ void Table::DoOpen() {
   if (tableName_.empty()) throw StoreError("You have not assigned the table name");
   def_ = Db().Describe(tableName_);
   tableName_ = def_.name;
+  // The books' orders without an index in the file are still orders a cursor may ask for
+  // by name; they are read sorted.
+  if (const TableDef* known = schema::FindTable(tableName_))
+    for (const auto& idx : known->indexes)
+      if (idx.orderOnly && !def_.FindIndex(idx.name)) def_.indexes.push_back(idx);
   // Data fields are defined once; a changed structure defines them again.
   bool same = true;
   std::vector<const Field*> data;

@@ -1,6 +1,9 @@
 #include "store/upgrade.h"
 
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/date.h"
 #include "core/format.h"
@@ -80,6 +83,51 @@ void WidenJournalIndex(UpgradeContext& ctx, std::string_view name, std::string_v
       });
 }
 
+// Brings the journal's built indexes to the books' set: an index the books no longer build
+// is dropped, one missing or stored with other fields is made anew.
+void JournalIndexSet(UpgradeContext& ctx) {
+  const TableDef& want = *schema::FindTable(schema::kJournal);
+  const auto sameFields = [](const IndexDef& a, const IndexDef& b) {
+    if (a.fields.size() != b.fields.size() || a.caseInsensitive != b.caseInsensitive) return false;
+    for (size_t i = 0; i < a.fields.size(); ++i)
+      if (!EqualsNoCase(a.fields[i], b.fields[i])) return false;
+    return true;
+  };
+  // What to drop and what to build, by index name.
+  const auto plan = [&] {
+    std::pair<std::vector<std::string>, std::vector<const IndexDef*>> out;
+    if (!ctx.company.TableExists(schema::kJournal)) return out;
+    const TableDef have = ctx.company.Describe(schema::kJournal);
+    for (const auto& idx : have.indexes) {
+      if (idx.primary) continue;
+      const IndexDef* w = want.FindIndex(idx.name);
+      if (!w || w->orderOnly || !sameFields(idx, *w)) out.first.push_back(idx.name);
+    }
+    for (const auto& w : want.indexes) {
+      if (w.primary || w.orderOnly) continue;
+      const IndexDef* h = have.FindIndex(w.name);
+      if (!h || !sameFields(*h, w)) out.second.push_back(&w);
+    }
+    return out;
+  };
+  RunStep<WriteScope>(
+      ctx, "Journal index set",
+      [&] {
+        const auto p = plan();
+        return !p.first.empty() || !p.second.empty();
+      },
+      [&] {
+        const auto [drop, build] = plan();
+        for (const auto& name : drop)
+          ctx.company.Execute("DROP INDEX \"" + std::string(schema::kJournal) + "$" + name + "\"");
+        ctx.company.ForgetDefinitions();
+        for (const IndexDef* idx : build) ctx.company.AddIndex(schema::kJournal, *idx);
+      });
+}
+
+// The account that stands for checks still to be printed: its rows post nothing.
+constexpr int64_t kToBePrinted = 909999999;
+
 }  // namespace
 
 int CompareVersions(std::string_view a, std::string_view b) {
@@ -144,6 +192,16 @@ void RunSchemaUpgrades(UpgradeContext& ctx) {
   // class and lists the handles.
   WidenJournalIndex(ctx, schema::kJournalClassIdx, "Widen qxJournal_V1 class index");
   WidenJournalIndex(ctx, schema::kJournalBackLinkIdx, "Widen qxJournal_V1 back-link index");
+  // The journal keeps only the indexes its statements search by.
+  JournalIndexSet(ctx);
+  // Books made before the engine kept period balances get them from their journal.
+  RunStep<WriteScope>(
+      ctx, "Add JournalPeriodBalance",
+      [&] {
+        return ctx.company.TableExists(schema::kJournal) &&
+               !ctx.company.TableExists(schema::kPeriodBalance);
+      },
+      [&] { schema::RefillPeriodBalances(ctx.company, kToBePrinted); });
 }
 
 void RunBooksCloseUpgrade(UpgradeContext& ctx) {

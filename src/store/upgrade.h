@@ -24,8 +24,8 @@ struct UpgradeContext {
   std::string programVersion;
 };
 
-// Field widths, DefaultAccount, AccountNumberIdx and the journal's wide class and back-link
-// indexes, in that order.
+// Field widths, DefaultAccount, AccountNumberIdx, the journal's wide class and back-link
+// indexes, the journal's index set and its period balances, in that order.
 void RunSchemaUpgrades(UpgradeContext& ctx);
 // The "BooksClose" step tied to the version file: adds qxSysInfo.DateLastBooksClosed to a
 // system database that lacks it.

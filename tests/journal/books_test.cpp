@@ -42,14 +42,14 @@ TEST_F(WholeBooks, CheckFindsWhatBreaksFundBalance) {
   const auto fbB = FundBalancing(b);
 
   // a loses its fund balancing, b's is doubled, c is gone and leaves a stray one behind.
-  Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h",
-                  {{"h", Value(fbA[0].Key_Transaction)}});
+  AlterJournal("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h",
+               {{"h", Value(fbA[0].Key_Transaction)}});
   store::WriteScope scope(Books());
   journal::JournalRow extra = fbB[0];
   extra.Pkey_Journal = 1999999999;
   extra.Key_Transaction = 959999999;
   engine_.Store().Insert(extra);
-  Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h", {{"h", Value(c)}});
+  AlterJournal("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h", {{"h", Value(c)}});
   journal::JournalRow stray = fbB[0];
   stray.Pkey_Journal = 1999999998;
   stray.Key_Transaction = 959999998;
@@ -97,7 +97,7 @@ TEST_F(WholeBooks, CheckReportsEntriesSavedOutOfBalanceAndStrayReversingCopies) 
   const int64_t r =
       Save(kJan15, "R", 0,
            {{Account("01-100-6100"), "5.00", ""}, {Account("01-100-5010"), "-5.00", ""}});
-  Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h", {{"h", Value(r)}});
+  AlterJournal("DELETE FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h", {{"h", Value(r)}});
   EXPECT_EQ(Kinds(), (std::vector<std::string>{"does not balance", "orphan reversing copy"}));
   // Rebalancing agrees with the engine, which balanced the entry's funds when it was saved
   // (only a transaction accepted out of balance goes without).
@@ -112,7 +112,7 @@ TEST_F(WholeBooks, CheckReportsEntriesSavedOutOfBalanceAndStrayReversingCopies) 
 TEST_F(WholeBooks, RebalanceRemovesFundBalancingThatIsNoLongerDue) {
   const int64_t h =
       Save(kJan15, "A", Account("01-100-1010"), {{Account("02-100-6100"), "40.00", ""}});
-  Books().Execute(
+  AlterJournal(
       "UPDATE \"qxJournal_V1\" SET \"FKey_AccountNumber_Debit\" = :a WHERE "
       "\"Key_Transaction\" = :h",
       {{"a", Value(Account("01-100-6100"))}, {"h", Value(h)}});
@@ -127,17 +127,18 @@ TEST_F(WholeBooks, RebalanceRemovesFundBalancingThatIsNoLongerDue) {
 TEST_F(WholeBooks, CheckShowsSubCentImbalanceAndFindsAmountsPastTheLimit) {
   const int64_t h =
       Save(kJan15, "A", Account("01-100-1010"), {{Account("02-100-6100"), "40.00", ""}});
-  Books().Execute("UPDATE \"qxJournal_V1\" SET \"Amount\" = 400001 WHERE \"Key_Transaction\" = :h",
-                  {{"h", Value(h)}});
+  AlterJournal("UPDATE \"qxJournal_V1\" SET \"Amount\" = 400001 WHERE \"Key_Transaction\" = :h",
+               {{"h", Value(h)}});
   auto r = journal::CheckBooks(Services());
   ASSERT_EQ(r.problems.size(), 1u);
   EXPECT_EQ(r.problems[0].detail, "fund 1 by -0.0001, fund 2 by 0.0001");
 
   // Rows written past the engine (older books, other tools): too large, and a journal
   // whose sum no longer fits in 64 bits.
-  Books().Execute("UPDATE \"qxJournal_V1\" SET \"Amount\" = 400000");
+  AlterJournal("UPDATE \"qxJournal_V1\" SET \"Amount\" = 400000");
   const int64_t huge =
       Save(kJan15, "B", Account("01-100-1010"), {{Account("01-100-6100"), "1", ""}});
+  // (The period balances cannot hold that sum either; the overflow is what the check tells.)
   Books().Execute("UPDATE \"qxJournal_V1\" SET \"Amount\" = :a WHERE \"Key_Transaction\" = :h",
                   {{"a", Value(int64_t{9223372036854775807})}, {"h", Value(huge)}});
   r = journal::CheckBooks(Services());
@@ -339,6 +340,66 @@ TEST(JournalFile, RowsMakeTransactionsAndBadRowsAreNamedByLine) {
     for (const auto& p : journal::ReadJournalFile(c.text).problems) texts.push_back(p.Text());
     EXPECT_EQ(texts, c.problems);
   }
+}
+
+}  // namespace
+}  // namespace mb::test
+
+namespace mb::test {
+namespace {
+
+// A bulk writer's batch: the period balances change when it is flushed, inside the writer's
+// scope, and not at all when the scope is rolled back.
+TEST_F(WholeBooks, PeriodBatchWritesOnFlushAndNothingWhenRolledBack) {
+  const int64_t h =
+      Save(kJan15, "A", Account("01-100-1010"), {{Account("01-100-6100"), "40.00", ""}});
+  ASSERT_GT(h, 0);
+  journal::JournalStore& store = engine_.Store();
+  const auto table = [&] {
+    return Count(
+        "SELECT count(*) * 1000000 + coalesce(sum(\"Debit\" + \"Credit\"), 0) / 10000 FROM "
+        "\"JournalPeriodBalance\"");
+  };
+  const int64_t before = table();
+  journal::JournalRow row = Rows(h).front();
+  row.DateOfTransaction = Date::Ymd(2026, 2, 2);
+  for (bool commit : {false, true}) {
+    store::WriteScope scope(Books());
+    journal::JournalStore::PeriodBatch batch(store);
+    row.Pkey_Journal = store.NewRowKeys(1);
+    store.Insert(row);
+    EXPECT_EQ(table(), before);  // held by the batch
+    EXPECT_FALSE(store.PeriodBalanceMismatches().empty());
+    batch.Flush();
+    EXPECT_TRUE(store.PeriodBalanceMismatches().empty());
+    if (commit) scope.Commit();
+  }
+  // The rolled-back batch left nothing; the committed one added two account-months.
+  EXPECT_EQ(table(), before + 2 * 1000000 + 2 * 40);
+  EXPECT_TRUE(journal::CheckBooks(Services()).Clean());
+}
+
+}  // namespace
+}  // namespace mb::test
+
+namespace mb::test {
+namespace {
+
+// An index of the journal that does not hold one entry per row is damage the check names.
+TEST_F(WholeBooks, CheckFindsAJournalIndexThatMissesRows) {
+  ASSERT_GT(Save(kJan15, "A", Account("01-100-1010"), {{Account("01-100-6100"), "40.00", ""}}), 0);
+  ASSERT_GT(Save(kJan15, "B", Account("01-100-1010"), {{Account("01-100-6100"), "-5.00", ""}}), 0);
+  ASSERT_TRUE(journal::CheckBooks(Services()).Clean());
+  Books().Execute("DROP INDEX \"qxJournal_V1$FKey_Name\"");
+  Books().Execute(
+      "CREATE INDEX \"qxJournal_V1$FKey_Name\" ON \"qxJournal_V1\" (\"Fkey_Name\") WHERE "
+      "\"Amount\" > 0");
+  Books().ForgetDefinitions();
+  const auto r = journal::CheckBooks(Services());
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0].kind, "integrity");
+  EXPECT_NE(r.problems[0].detail.find("index FKey_Name"), std::string::npos)
+      << r.problems[0].detail;
 }
 
 }  // namespace

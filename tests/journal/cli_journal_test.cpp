@@ -11,9 +11,11 @@
 #include <set>
 #include <sstream>
 
+#include "accounts/account_structure.h"
 #include "core/format.h"
 #include "engine_fixture.h"
 #include "journal/books_check.h"
+#include "store/schema.h"
 #include "support/cli_runner.h"
 
 namespace mb::test {
@@ -169,7 +171,14 @@ TEST_F(JournalCli, CheckFailsOnBrokenBooksAndRebalancingMendsThem) {
                       "--side", "credit", "--line", "02-100-6100:40"})
                 .exitCode,
             0);
-  Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Hkey_JournalClass\" = 991000");
+  {
+    // The fund balancing goes behind the engine's back; the period balances follow, so the
+    // check finds the missing fund balancing alone.
+    store::WriteScope w(Books());
+    Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Hkey_JournalClass\" = 991000");
+    schema::RefillPeriodBalances(Books(), accounts::system_accounts::kToBePrinted);
+    w.Commit();
+  }
   CliResult r = cli_.Run({"check", "--format", "csv"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out,

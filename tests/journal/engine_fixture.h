@@ -144,6 +144,14 @@ class EngineFixture : public BooksFixture {
     return out;
   }
   int64_t Count(const std::string& sql) { return Books().ScalarValue(sql).AsInteger(); }
+  // Changes journal rows behind the engine's back (the damage a test sets up), then brings
+  // the period balances in step, so that only the damage meant shows.
+  void AlterJournal(const std::string& sql, const store::Params& params = {}) {
+    store::WriteScope w(Books());
+    Books().Execute(sql, params);
+    engine_.Store().RebuildPeriodBalances();
+    w.Commit();
+  }
   int64_t JournalRows() { return Count("SELECT count(*) FROM \"qxJournal_V1\""); }
 
   int64_t Due(int64_t fund) { return SystemAccount(fund, 2); }

@@ -257,7 +257,7 @@ TEST_F(EngineLoad, RebuildAddsFundBalancingAndTestRebuildReplacesIt) {
   const int64_t h = Save(kJan15, "P", accounts::system_accounts::kToBePrinted,
                          {{Account("02-100-6100"), "25.00", ""}});
   // Printed behind the engine's back: the credit now is the bank.
-  Books().Execute(
+  AlterJournal(
       "UPDATE \"qxJournal_V1\" SET \"FKey_AccountNumber_Credit\" = :b WHERE "
       "\"Key_Transaction\" = :h",
       {{"b", Value(Account("01-100-1010"))}, {"h", Value(h)}});

@@ -314,7 +314,10 @@ TEST_F(EngineSave, ReadyToCommitCancelOrFailureLeavesNothingStored) {
     return std::vector<int64_t>{JournalRows(),
                                 Count("SELECT count(*) FROM \"qxJournalTransInfo_V1\""),
                                 Count("SELECT count(*) FROM \"qxCheckInfo_V1\""),
-                                Count("SELECT sum(\"Value\") FROM \"DB_HKEYS\"")};
+                                Count("SELECT sum(\"Value\") FROM \"DB_HKEYS\""),
+                                Count("SELECT count(*) FROM \"JournalPeriodBalance\""),
+                                Count("SELECT sum(\"Debit\" + 3 * \"Credit\" + 5 * \"DebitRows\" + "
+                                      "7 * \"CreditRows\") FROM \"JournalPeriodBalance\"")};
   };
   const auto before = snapshot();
 
@@ -557,6 +560,71 @@ TEST_F(EngineSave, ProgrammingErrorsCarryTheirNumbers) {
     EXPECT_EQ(ex.ErrorNumber(), 4020);
     EXPECT_STREQ(ex.what(), "Cannot save transaction: DataSet Detail is closed");
   }
+}
+
+}  // namespace
+}  // namespace mb::test
+
+namespace mb::test {
+namespace {
+
+// The period balances follow every write of the engine: a save across funds (with its fund
+// balancing), an edit that moves the rows to another month, a rebuild of the fund balancing,
+// a delete, and an entry with a reversing copy saved twice; after each the table is what
+// the journal gives.
+TEST_F(EngineSave, PeriodBalancesFollowEveryWrite) {
+  journal::JournalStore& store = engine_.Store();
+  const auto month = [&](int64_t account, int64_t m) {
+    return Books()
+        .ScalarValue(
+            "SELECT \"Debit\" || '/' || \"Credit\" || '/' || \"DebitRows\" || '/' || "
+            "\"CreditRows\" FROM \"JournalPeriodBalance\" WHERE \"FKey_AccountNumber\" = :a "
+            "AND \"Month\" = :m",
+            {{"a", Value(account)}, {"m", Value(m)}})
+        .AsString();
+  };
+  const int64_t bank = Account("01-100-1010"), supplies = Account("02-100-6100");
+  const int64_t h = Save(kJan15, "1001", bank, {{supplies, "40.00", ""}});
+  ASSERT_GT(h, 0) << Prompts().LastText();
+  EXPECT_EQ(month(bank, 202601), "0/400000/0/1");
+  EXPECT_EQ(month(supplies, 202601), "400000/0/1/0");
+  EXPECT_TRUE(store.PeriodBalanceMismatches().empty());
+
+  engine_.LoadTransaction(h);
+  SetHeader("DateOfTransaction", Value(Date::Ymd(2026, 2, 3)));
+  ASSERT_TRUE(engine_.SaveTransaction()) << Prompts().LastText();
+  EXPECT_EQ(month(bank, 202601), "");  // the month lost its last row
+  EXPECT_EQ(month(bank, 202602), "0/400000/0/1");
+  EXPECT_TRUE(store.PeriodBalanceMismatches().empty());
+
+  {
+    store::WriteScope w(Books());
+    engine_.RemoveFundBalancing(h);
+    engine_.RebuildFundBalancing(h);
+    w.Commit();
+  }
+  EXPECT_TRUE(store.PeriodBalanceMismatches().empty());
+
+  engine_.LoadTransaction(h);
+  ASSERT_TRUE(engine_.DeleteTransaction()) << Prompts().LastText();
+  EXPECT_EQ(month(bank, 202602), "");
+  EXPECT_TRUE(store.PeriodBalanceMismatches().empty());
+
+  SetShape(Shape::JournalEntry);
+  engine_.ReversingEntry = true;
+  const int64_t j =
+      Save(Date::Ymd(2026, 3, 20), "J0326-001", 0,
+           {{Account("01-100-6100"), "80.00", ""}, {Account("02-100-2010"), "-80.00", ""}});
+  ASSERT_GT(j, 0) << Prompts().LastText();
+  EXPECT_EQ(month(Account("01-100-6100"), 202604), "0/800000/0/1");  // the reversing copy
+  EXPECT_TRUE(store.PeriodBalanceMismatches().empty());
+
+  // Saved again: the copy and its fund balancing are replaced, the totals stay.
+  engine_.OnSaveFail = [](bool& cont, int64_t, int64_t, int64_t) { cont = true; };
+  ASSERT_TRUE(engine_.SaveTransaction()) << Prompts().LastText();
+  EXPECT_EQ(HeaderHandle(), j);
+  EXPECT_EQ(month(Account("01-100-6100"), 202604), "0/800000/0/1");
+  EXPECT_TRUE(store.PeriodBalanceMismatches().empty());
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // closing earlier years, report lines, allocations and the model's error texts.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,7 +75,7 @@ class AccountModel : public ::testing::Test, public EngineFixture {
   }
 
   void InsertRow(int64_t debit, int64_t credit, const std::string& amount, Date d) {
-    Books().Execute(
+    AlterJournal(
         "INSERT INTO \"qxJournal_V1\" (\"Pkey_Journal\", \"Key_Transaction\", \"Amount\", "
         "\"FKey_AccountNumber_Debit\", \"FKey_AccountNumber_Credit\", \"DateOfTransaction\") "
         "VALUES ((SELECT IFNULL(MAX(\"Pkey_Journal\"), 0) + 1 FROM \"qxJournal_V1\"), 1, :a, :d, "
@@ -732,6 +734,97 @@ TEST_F(AccountModel, LimitedRowSourcesAddUpToTheWholeJournal) {
   for (const auto& [handle, balance] : whole) EXPECT_EQ(Balance(handle), balance) << handle;
 }
 
+// The period balances give exactly what the rows give: whole months from the table, the
+// months a date cuts from the rows. Rows over three fiscal years (July start) on the days
+// around every cut, the books closed mid-month, rows of no date, a check still to be
+// printed, and a month whose debits net to zero; runs of several types with rules that cut
+// months and rules that do not.
+TEST_F(AccountModel, PeriodBalancesGiveWhatTheRowsGive) {
+  const int64_t cash = Account("01-100-1010"), revenue = Account("01-100-5010"),
+                expense = Account("01-100-6100"), other = Account("02-100-6100");
+  const int dates[][3] = {{2026, 1, 1},   {2026, 1, 31},  {2026, 6, 9},   {2026, 6, 10},
+                          {2026, 6, 30},  {2026, 7, 1},   {2026, 12, 31}, {2027, 1, 1},
+                          {2027, 3, 14},  {2027, 3, 15},  {2027, 3, 31},  {2027, 6, 9},
+                          {2027, 6, 10},  {2027, 7, 1},   {2027, 11, 19}, {2027, 11, 20},
+                          {2027, 12, 15}, {2027, 12, 16}, {2027, 12, 31}};
+  int n = 0;
+  for (const auto& d : dates) {
+    const Date when = Date::Ymd(d[0], d[1], d[2]);
+    Entry(when, cash, revenue, Sprintf("%d.00", 100 + ++n));
+    Entry(when, other, cash, Sprintf("%d.25", n));  // across funds: fund balancing
+    Entry(when, expense, cash, Sprintf("%d.50", n));
+  }
+  InsertRow(cash, revenue, "-10.00", Date::Ymd(2026, 2, 3));
+  InsertRow(cash, revenue, "10.00", Date::Ymd(2026, 2, 20));
+  InsertRow(cash, revenue, "3.00", Date());
+  InsertRow(other, sa::kToBePrinted, "7.00", Date::Ymd(2027, 4, 10));
+
+  struct Case {
+    int type;
+    Date start, end;
+    Date closed;
+  };
+  const Date closed = Date::Ymd(2027, 3, 14);
+  const Case cases[] = {
+      {0, {}, Date::Ymd(2027, 12, 15), closed},
+      {9, {}, Date::Ymd(2027, 12, 31), closed},
+      {1, Date::Ymd(2026, 7, 1), Date::Ymd(2027, 6, 30), closed},
+      {1, Date::Ymd(2027, 11, 20), Date::Ymd(2027, 12, 16), closed},
+      {0, {}, Date::Ymd(2027, 6, 30), {}},
+      {0, {}, {}, {}},
+  };
+  const std::vector<std::pair<std::string, TBaseAccumRule>> fixedRules = {
+      {"Prior", {Date::Ymd(2026, 6, 10), Date::Ymd(2027, 6, 9)}},
+      {"Quarter", {Date::Ymd(2027, 1, 1), Date::Ymd(2027, 3, 31)}}};
+
+  using Values = std::map<int64_t, std::vector<Money>>;
+  const auto run = [&](MessageSource& source, const TAbstractFinancialParams& p,
+                       std::set<int64_t>* cut) {
+    TNewAccumulatorController registry;
+    TMirabookAccountList list(Services(), registry);
+    list.LoadSegments();
+    list.LoadAccounts();
+    auto rules = fixedRules;
+    rules.insert(rules.begin(), {"Actual", {p.EffectiveStart(), p.endDate}});
+    for (const auto& [name, rule] : rules) registry.Register(name, rule);
+    list.PostOpeningBalances(p);
+    list.Run(source, p);
+    if (cut) *cut = JournalSource::CutMonths(list, p);
+    Values out;
+    for (const auto& a : list.Accounts())
+      for (const auto& [name, rule] : rules) out[a->Handle()].push_back(a->ValueByName(name));
+    return out;
+  };
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Sprintf("type %d, %s to %s", c.type, c.start.ToUs(), c.end.ToUs()));
+    auto p = Params(c.type, c.end, c.start);
+    p->company.fiscalStartMonth = 7;
+    p->company.booksClosed = c.closed;
+    JournalRowSource rows(Books());
+    JournalSource months(Books());
+    std::set<int64_t> cut;
+    const Values expected = run(rows, *p, nullptr);
+    EXPECT_EQ(run(months, *p, &cut), expected);
+    // Months around the rules' and the run's cuts come from the rows.
+    EXPECT_TRUE(cut.count(202606) && cut.count(202706));
+    if (c.type == 0 && !c.end.IsEmpty() && !c.closed.IsEmpty())
+      EXPECT_TRUE(cut.count(202703) && cut.count(c.end.Year() * 100 + c.end.Month()));
+  }
+
+  // The table is what the whole months are read from: a month changed in it alone shows.
+  auto p = Params(9, Date::Ymd(2027, 12, 31));
+  p->company.fiscalStartMonth = 7;
+  JournalRowSource rows(Books());
+  JournalSource months(Books());
+  const Values expected = run(rows, *p, nullptr);
+  Books().Execute(
+      "UPDATE \"JournalPeriodBalance\" SET \"Debit\" = \"Debit\" + 1 WHERE \"Month\" = 202701 "
+      "AND \"FKey_AccountNumber\" = :a",
+      {{"a", Value(cash)}});
+  EXPECT_NE(run(months, *p, nullptr), expected);
+}
+
 // Both passes read the journal in account order through an index, never sorting it whole.
 TEST_F(AccountModel, JournalPassesAreOrderedIndexReads) {
   for (bool debit : {true, false})
@@ -750,6 +843,21 @@ TEST_F(AccountModel, JournalPassesAreOrderedIndexReads) {
       EXPECT_NE(detail.find("USING"), std::string::npos);
       EXPECT_EQ(detail.find("TEMP B-TREE"), std::string::npos);
     }
+  // The reads of the months that a date cuts search the date index, which covers them.
+  for (bool debit : {true, false}) {
+    store::Query plan(Books(), "EXPLAIN QUERY PLAN " + JournalRowSource::PassSql(debit, true, true,
+                                                                                 /*byDate=*/true));
+    plan.SetParam("printed", Value(sa::kToBePrinted));
+    plan.SetParam("from", Value(Date::Ymd(2026, 3, 1)));
+    plan.SetParam("to", Value(Date::Ymd(2026, 3, 31)));
+    std::string detail;
+    for (plan.Open(); !plan.Eof(); plan.Next())
+      detail += plan.FieldByName("detail").AsString() + ";";
+    EXPECT_NE(
+        detail.find("SEARCH qxJournal_V1 USING COVERING INDEX qxJournal_V1$DateOfTransaction"),
+        std::string::npos)
+        << detail;
+  }
 }
 
 }  // namespace

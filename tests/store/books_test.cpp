@@ -6,6 +6,7 @@
 #include "core/scripted_prompts.h"
 #include "store/key_counters.h"
 #include "store/schema.h"
+#include "store/statement.h"
 #include "store/table.h"
 #include "store/upgrade.h"
 #include "support/temp_dir.h"
@@ -36,10 +37,17 @@ TEST_F(BooksTest, EveryTableHasItsFieldsInOrderWithTypesWidthsAndIndexes) {
       }
     }
     for (const IndexDef& idx : want->indexes)
-      EXPECT_TRUE(have.FindIndex(idx.name) != nullptr) << want->name << " " << idx.name;
+      EXPECT_EQ(have.FindIndex(idx.name) != nullptr, !idx.orderOnly)
+          << want->name << " " << idx.name;
   }
   const TableDef journal = db.Describe("qxJournal_V1");
-  EXPECT_EQ(journal.indexes.size(), 15u);  // primary, one per field, ReferenceIdx
+  // The journal builds only the indexes its statements search by: the primary key,
+  // Key_Transaction, both accounts, the date, the name, the class, the back link and
+  // ReferenceIdx; the account indexes carry the date and amount.
+  EXPECT_EQ(journal.indexes.size(), 9u);
+  EXPECT_FALSE(journal.FindIndex("DateLastModified"));
+  EXPECT_EQ(journal.FindIndex("FKey_AccountNumber_Credit")->fields,
+            (std::vector<std::string>{"FKey_AccountNumber_Credit", "DateOfTransaction", "Amount"}));
   EXPECT_EQ(journal.FindIndex("HKey_JournalClass")->fields,
             (std::vector<std::string>{"Hkey_JournalClass", "Key_Transaction", "DateOfTransaction",
                                       "Reference"}));
@@ -47,6 +55,21 @@ TEST_F(BooksTest, EveryTableHasItsFieldsInOrderWithTypesWidthsAndIndexes) {
   EXPECT_TRUE(db.Describe("qxCOAInfo_V1").FindIndex("AccountNumberIdx")->unique);
   EXPECT_EQ(db.Describe("Segments").fields[0].type, FieldType::AutoInc);
   EXPECT_FALSE(db.TableExists("InTransitHistory"));  // made by the reconciliation itself
+}
+
+TEST_F(BooksTest, AnOrderWithoutAnIndexIsReadSorted) {
+  db.Execute(
+      "INSERT INTO \"qxJournal_V1\" (\"Pkey_Journal\", \"Amount\") VALUES (1, 30), (2, 10), "
+      "(3, 20)");
+  for (bool openFirst : {false, true}) {
+    Table t(db, "qxJournal_V1");
+    if (openFirst) t.Open();
+    t.SetIndexName("Amount");  // an order of the books with no index in the file
+    if (!openFirst) t.Open();
+    std::vector<int64_t> keys;
+    for (t.First(); !t.Eof(); t.Next()) keys.push_back(t.FieldByName("Pkey_Journal").AsInteger());
+    EXPECT_EQ(keys, (std::vector<int64_t>{2, 3, 1}));
+  }
 }
 
 TEST_F(BooksTest, CreateTableIfNeededNeedsANameAndADatabase) {
@@ -137,9 +160,16 @@ TEST(Upgrade, BringsAnOlderCompanyUpToDateOnce) {
   TableDef journal = *schema::FindTable("qxJournal_V1");
   for (auto& f : journal.fields)
     if (f.name == "Description") f.size = 25;
-  for (auto& idx : journal.indexes)
-    if (idx.name == "HKey_JournalClass" || idx.name == "FKey_Trans") idx.fields.resize(1);
+  // The older journal built an index of one field on every field.
+  for (auto& idx : journal.indexes) {
+    if (!idx.primary && !idx.caseInsensitive) idx.fields.resize(1);
+    idx.orderOnly = false;
+  }
   books.CreateTable(journal);
+  books.Execute(
+      "INSERT INTO \"qxJournal_V1\" (\"Pkey_Journal\", \"Amount\", \"FKey_AccountNumber_Debit\", "
+      "\"FKey_AccountNumber_Credit\", \"DateOfTransaction\") VALUES (2, 1000000, 5, 6, "
+      "'2026-01-15'), (3, 250000, 5, 7, '2026-01-31'), (4, 40000, 8, 909999999, '2026-01-31')");
   TableDef names = *schema::FindTable("qxName_V1");
   names.fields.pop_back();  // DefaultAccount
   names.fields[1].size = 40;
@@ -183,7 +213,29 @@ TEST(Upgrade, BringsAnOlderCompanyUpToDateOnce) {
             std::vector<std::string>{"Your files have been upgraded successfully."});
   EXPECT_EQ(vcf.ReadString("Versions", "BooksClose"), "1.0.2");
   EXPECT_TRUE(UpgradeApplied(books, "Widen qxJournal_V1.Description"));
-  EXPECT_EQ(books.ScalarValue("SELECT COUNT(*) FROM \"qxUpgradeLog\"").AsInteger(), 8);
+  // The index set: the indexes no statement searches by are gone, the others carry what
+  // their statements read.
+  const TableDef upgraded = books.Describe("qxJournal_V1");
+  std::string indexNames;
+  for (const auto& i : upgraded.indexes) indexNames += i.name + " ";
+  EXPECT_EQ(upgraded.indexes.size(), 9u) << indexNames;
+  EXPECT_FALSE(upgraded.FindIndex("Amount"));
+  EXPECT_EQ(upgraded.FindIndex("DateOfTransaction")->fields.size(), 4u);
+  EXPECT_TRUE(UpgradeApplied(books, "Journal index set"));
+  // The period balances, from the journal; a check to be printed posts nothing.
+  Statement p(books,
+              "SELECT \"FKey_AccountNumber\", \"Month\", \"Debit\", \"Credit\", "
+              "\"DebitRows\", \"CreditRows\" FROM \"JournalPeriodBalance\" ORDER BY 1");
+  std::vector<std::vector<int64_t>> months;
+  while (p.Step()) {
+    months.emplace_back();
+    for (int i = 0; i < 6; ++i) months.back().push_back(p.ColumnInt(i));
+  }
+  EXPECT_EQ(months, (std::vector<std::vector<int64_t>>{{5, 202601, 1250000, 0, 2, 0},
+                                                       {6, 202601, 0, 1000000, 0, 1},
+                                                       {7, 202601, 0, 250000, 0, 1}}));
+  EXPECT_TRUE(UpgradeApplied(books, "Add JournalPeriodBalance"));
+  EXPECT_EQ(books.ScalarValue("SELECT COUNT(*) FROM \"qxUpgradeLog\"").AsInteger(), 10);
 }
 
 TEST(Upgrade, DuplicateAccountNumbersReportTheIndexFailure) {

@@ -33,6 +33,8 @@ TEST_F(RebalanceWindowTest, ShowsTheRunsProgressAndResultThenOffersMirabook) {
   journal::PreparedPosting p;
   ASSERT_TRUE(poster.Prepare(r, p).empty());
   ASSERT_NE(poster.Post(p), 0);
+  // Removed behind the engine's back: the period balances still count the rows, and the
+  // rebalance corrects them too.
   Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Hkey_JournalClass\" = 991000");
   ASSERT_FALSE(journal::CheckBooks(Services()).Clean());
 
@@ -64,7 +66,8 @@ TEST_F(RebalanceWindowTest, ShowsTheRunsProgressAndResultThenOffersMirabook) {
   EXPECT_TRUE(journal::CheckBooks(Services()).Clean());
   EXPECT_EQ(w.ResultText(),
             "Rebalanced funds of 1 transactions: 1 rebuilt, 0 without fund balancing any more, 0 "
-            "orphaned fund-balancing transactions removed.");
+            "orphaned fund-balancing transactions removed. "
+            "Period balances corrected for 2 account-months.");
   EXPECT_GT(w.Bar()->maximum(), 0);
   EXPECT_EQ(w.Bar()->value(), w.Bar()->maximum());
   EXPECT_EQ(maxSeen, w.Bar()->maximum());

@@ -255,8 +255,10 @@ TEST_F(ChartCommandsTest, ChartOfAccountsOpensInsideTheWindowAndPrints) {
 #include <QLineEdit>
 #include <QTableWidget>
 
+#include "accounts/account_structure.h"
 #include "journal/books_check.h"
 #include "journal/posting.h"
+#include "store/schema.h"
 #include "ui/shell/journal_windows.h"
 
 namespace mb::test {
@@ -288,7 +290,13 @@ TEST_F(JournalToolsTest, TestRebuildRestoresATransactionsFundBalancing) {
   ASSERT_TRUE(poster.Prepare(r, p).empty());
   const int64_t h = poster.Post(p);
   ASSERT_NE(h, 0);
-  Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Hkey_JournalClass\" = 991000");
+  {
+    // The fund balancing goes behind the engine's back; the period balances follow.
+    store::WriteScope w(Books());
+    Books().Execute("DELETE FROM \"qxJournal_V1\" WHERE \"Hkey_JournalClass\" = 991000");
+    schema::RefillPeriodBalances(Books(), accounts::system_accounts::kToBePrinted);
+    w.Commit();
+  }
   ASSERT_FALSE(journal::CheckBooks(Services()).Clean());
 
   ui::TfrmRebuildFundBalancing dialog(Services());

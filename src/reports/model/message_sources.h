@@ -1,19 +1,22 @@
 // Where the account model's messages come from: the journal and the budgets.
 //
 // A source pours messages into the accounts of a list for one run. JournalRowSource reads
-// the journal row by row in two ordered passes (debit side, then credit side). A source of
-// whole months (a per-account, per-month balance table) implements the same interface and
-// leaves the partial months at either end to a JournalRowSource limited to those dates:
-// accumulators are additive and every rule tests only a message's date, so month totals
-// dated inside their month give the same sums as the rows, provided no rule or run date
-// cuts a month that the table serves whole.
+// the journal row by row in two ordered passes (debit side, then credit side).
+// JournalSource reads the same journal through the period balances the engine keeps (one
+// debit and one credit total per account and month) and leaves the months that a rule or a
+// run date cuts to a JournalRowSource limited to those days: accumulators are additive and
+// every rule tests only a message's date, so a month's totals dated on its first day give
+// the sums of its rows whenever no rule or run date falls inside the month.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "core/date.h"
 #include "core/money.h"
+#include "core/progress.h"
 #include "store/database.h"
 
 namespace mb::reports::model {
@@ -46,12 +49,36 @@ class JournalRowSource : public MessageSource {
   }
   void Run(TMirabookAccountList& accounts, const TAbstractFinancialParams& params) override;
 
+  // Reads the rows through the date index (sorting what it reads), for limits of a few
+  // days or months; otherwise the passes walk the account indexes in order.
+  void ReadByDate(bool byDate) { byDate_ = byDate; }
+  void Run(TMirabookAccountList& accounts, const TAbstractFinancialParams& params,
+           ProgressScope* progress);
+
   // The SQL of one pass (for plan checks): the debit pass when debit is true.
-  static std::string PassSql(bool debit, bool withFrom, bool withTo);
+  static std::string PassSql(bool debit, bool withFrom, bool withTo, bool byDate = false);
 
  private:
   store::Database& books_;
   Date from_, to_;
+  bool byDate_ = false;
+};
+
+// TJournalDatasetDef through the period balances: whole months from JournalPeriodBalance,
+// the months a rule or run date cuts from the rows, giving exactly what JournalRowSource
+// gives. Books without the period-balance table are read row by row.
+class JournalSource : public MessageSource {
+ public:
+  explicit JournalSource(store::Database& books) : books_(books) {}
+  void Run(TMirabookAccountList& accounts, const TAbstractFinancialParams& params) override;
+
+  // The months (yyyymm) that a run reads from the rows: those in which a date of the run or
+  // of an accumulator rule starts or ends other than at the month's edge.
+  static std::set<int64_t> CutMonths(const TMirabookAccountList& accounts,
+                                     const TAbstractFinancialParams& params);
+
+ private:
+  store::Database& books_;
 };
 
 // TBudgetDatasetDef: the budgets (qxBudgets_V1), one pass. Every row gives twelve debit
