@@ -550,6 +550,9 @@ ImportResult ImportJournal(company::CompanyServices& services, std::istream& in,
   } mapOff{db, db.ScalarValue("PRAGMA mmap_size").AsInteger()};
   db.Execute("PRAGMA mmap_size=0");
   store::WriteScope scope(db);
+  // The period balances gather in memory and are written once before the commit; nothing in
+  // the import rolls back part of the scope, so the batch may span it whole.
+  JournalStore::PeriodBatch periodBatch(journal);
   // Read inside the write scope: a second import running at the same time waits here and
   // then sees what the first one left. Digests this import records come after the last
   // one there is now.
@@ -653,6 +656,7 @@ ImportResult ImportJournal(company::CompanyServices& services, std::istream& in,
     return result;  // the scope rolls everything back
   }
   writer.Finish();
+  periodBatch.Flush();
   writer.Reached(WritePoint::BeforeCommit);
   scope.Commit();
   for (const auto& m : writer.Messages()) services.GetPrompts().Information(m);

@@ -217,20 +217,25 @@ std::shared_ptr<store::MemTable> TdmGenerateTrialBalance::Generate(Date asOf) {
   if (!services_.HasDefinitions()) return t;
 
   store::Database& books = services_.CompanyDb();
-  // Debit-positive journal totals per account up to the date (rows of no date count).
+  // Debit-positive journal totals per account up to the date (rows of no date count): one
+  // grouped sum per side, read from that side's (account, date, amount) index alone.
   std::unordered_map<int64_t, Money> totals;
   if (books.TableExists(schema::kJournal)) {
-    store::Query q(books,
-                   "SELECT \"FKey_AccountNumber_Debit\", \"FKey_AccountNumber_Credit\", "
-                   "\"Amount\", \"DateOfTransaction\" FROM \"qxJournal_V1\"");
-    q.Open();
-    for (; !q.Eof(); q.Next()) {
-      const Date when = q.FieldAt(3).AsDate();
-      if (!asOf.IsEmpty() && !when.IsEmpty() && asOf < when) continue;
-      const Money a = q.FieldAt(2).AsMoney();
-      const Value d = q.FieldAt(0).Get(), c = q.FieldAt(1).Get();
-      if (!d.IsEmpty() && d.AsInteger() != 0) totals[d.AsInteger()] = totals[d.AsInteger()] + a;
-      if (!c.IsEmpty() && c.AsInteger() != 0) totals[c.AsInteger()] = totals[c.AsInteger()] - a;
+    for (const bool debit : {true, false}) {
+      const std::string side =
+          debit ? "\"FKey_AccountNumber_Debit\"" : "\"FKey_AccountNumber_Credit\"";
+      std::string sql =
+          "SELECT " + side + ", sum(\"Amount\") FROM \"qxJournal_V1\" WHERE " + side + " <> 0";
+      if (!asOf.IsEmpty())
+        sql += " AND (\"DateOfTransaction\" IS NULL OR \"DateOfTransaction\" <= :asOf)";
+      store::Query q(books, sql + " GROUP BY " + side);
+      if (!asOf.IsEmpty()) q.SetParam("asOf", Value(asOf));
+      for (q.Open(); !q.Eof(); q.Next()) {
+        // sum() has no declared type: the stored ten-thousandths come back as an integer.
+        const Money a = Money::FromRaw(q.FieldAt(1).AsInteger());
+        Money& total = totals[q.FieldAt(0).AsInteger()];
+        total = debit ? total + a : total - a;
+      }
     }
   }
 
