@@ -261,19 +261,26 @@ int RebalanceFunds(Session& s, const std::vector<std::string>& argv) {
   return 0;
 }
 
-// Shown account numbers of every account of the chart.
-std::unordered_map<int64_t, std::string> ShownAccounts(company::CompanyServices& svc) {
+// Shown account numbers of the accounts given (each found by its handle; the chart is not
+// read whole for the few accounts of one transaction).
+std::unordered_map<int64_t, std::string> ShownAccounts(company::CompanyServices& svc,
+                                                       const std::vector<int64_t>& accounts) {
   std::unordered_map<int64_t, std::string> shown;
-  if (!svc.HasDefinitions()) return shown;
+  if (!svc.HasDefinitions() || accounts.empty()) return shown;
   accounts::SegmentLookup segments;
   segments.Load(svc.CompanyDb());
   store::Statement st(svc.CompanyDb(),
-                      "SELECT \"KAccountNumber\", \"Fund\", \"Cost Center 1\", \"Cost Center 2\", "
-                      "\"Cost Center 3\", \"Object Code\", \"Sub Account\" FROM \"qxCOAInfo_V1\"");
-  while (st.Step()) {
+                      "SELECT \"Fund\", \"Cost Center 1\", \"Cost Center 2\", \"Cost Center 3\", "
+                      "\"Object Code\", \"Sub Account\" FROM \"qxCOAInfo_V1\" "
+                      "WHERE \"KAccountNumber\" = :a");
+  for (int64_t account : accounts) {
+    if (account == 0 || shown.count(account)) continue;
+    st.Reset();
+    st.Bind("a", Value(account));
+    if (!st.Step()) continue;
     accounts::AccountSegments a;
-    for (int i = 0; i < 6; ++i) a.handles[static_cast<size_t>(i)] = st.ColumnInt(i + 1);
-    shown[st.ColumnInt(0)] = accounts::DisplayedAccountNumber(a, segments, svc.Definitions());
+    for (int i = 0; i < 6; ++i) a.handles[static_cast<size_t>(i)] = st.ColumnInt(i);
+    shown[account] = accounts::DisplayedAccountNumber(a, segments, svc.Definitions());
   }
   return shown;
 }
@@ -303,7 +310,16 @@ int JournalShow(Session& s, const std::vector<std::string>& argv) {
   }
   for (int64_t fb : st.TransactionsByBackLink(h, journal::kFundBalanceClass))
     transactions.push_back(fb);
-  const auto shown = ShownAccounts(s.Services());
+  std::vector<std::vector<journal::JournalRow>> rows;
+  std::vector<int64_t> used;
+  for (int64_t t : transactions) {
+    rows.push_back(st.ReadTransaction(t));
+    for (const auto& r : rows.back()) {
+      used.push_back(r.FKey_AccountNumber_Debit);
+      used.push_back(r.FKey_AccountNumber_Credit);
+    }
+  }
+  const auto shown = ShownAccounts(s.Services(), used);
   auto account = [&](int64_t a) -> std::string {
     if (a == 0) return "";
     auto it = shown.find(a);
@@ -312,9 +328,9 @@ int JournalShow(Session& s, const std::vector<std::string>& argv) {
   Output out({"Transaction", "Entry", "Class", "Date", "Reference", "Debit", "Credit", "Amount",
               "Description", "Back Link", "Memo"});
   bool any = false;
-  for (int64_t t : transactions) {
-    const std::string memo = st.Memo(t).value_or("");
-    for (const auto& r : st.ReadTransaction(t)) {
+  for (size_t ti = 0; ti < transactions.size(); ++ti) {
+    const std::string memo = st.Memo(transactions[ti]).value_or("");
+    for (const auto& r : rows[ti]) {
       any = true;
       out.Add({std::to_string(r.Key_Transaction), std::to_string(r.Pkey_Journal),
                journal::JrnlClassName(journal::JrnlClassOfNumber(r.Hkey_JournalClass)),

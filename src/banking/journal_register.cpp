@@ -1,7 +1,8 @@
 #include "banking/journal_register.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
 
 #include "company/company_services.h"
 #include "core/format.h"
@@ -16,50 +17,77 @@ namespace msg = journal_register_messages;
 
 namespace {
 
-// Journal entries and reversing entries, one line per transaction: the debit total over
-// the rows with a debit account, the credit total over those with a credit account. The
-// class index carries the handle, date and reference.
+// The rows of a class range in the class index's order (class, transaction, date,
+// reference), so that the rows of one transaction come together and its line is summed as
+// they are read; the index carries the handle, date and reference, the row the amount, the
+// accounts and the back link.
 constexpr std::string_view kEntriesSql =
-    "SELECT j.\"Key_Transaction\", j.\"DateOfTransaction\", j.\"Reference\", "
-    "Sum(CASE WHEN j.\"FKey_AccountNumber_Debit\" > 0 THEN j.\"Amount\" ELSE 0 END), "
-    "Sum(CASE WHEN j.\"FKey_AccountNumber_Credit\" > 0 THEN j.\"Amount\" ELSE 0 END), "
-    "j.\"Hkey_JournalClass\", Max(j.\"FKey_Trans\") "
+    "SELECT j.\"Hkey_JournalClass\", j.\"Key_Transaction\", j.\"DateOfTransaction\", "
+    "j.\"Reference\", j.\"FKey_AccountNumber_Debit\", j.\"FKey_AccountNumber_Credit\", "
+    "j.\"Amount\", j.\"FKey_Trans\" "
     "FROM \"qxJournal_V1\" j WHERE j.\"Hkey_JournalClass\" BETWEEN 901000 AND 990000 "
-    "GROUP BY j.\"Key_Transaction\", j.\"DateOfTransaction\", j.\"Reference\", "
-    "j.\"Hkey_JournalClass\"";
+    "ORDER BY j.\"Hkey_JournalClass\", j.\"Key_Transaction\", j.\"DateOfTransaction\", "
+    "j.\"Reference\"";
 
 // Fund-balancing entries: each row debits one fund's due to / due from and credits
-// another's; the credit total leaves out rows whose two accounts are the same.
+// another's; the credit total leaves out rows whose two accounts are the same. The line's
+// memo is the least of its rows' descriptions.
 constexpr std::string_view kFundBalancingSql =
-    "SELECT j.\"Key_Transaction\", j.\"DateOfTransaction\", j.\"Reference\", "
-    "Sum(CASE WHEN j.\"FKey_AccountNumber_Debit\" > 0 THEN j.\"Amount\" ELSE 0 END), "
-    "Sum(CASE WHEN j.\"FKey_AccountNumber_Credit\" > 0 AND j.\"FKey_AccountNumber_Credit\" <> "
-    "j.\"FKey_AccountNumber_Debit\" THEN j.\"Amount\" ELSE 0 END), "
-    "j.\"Hkey_JournalClass\", Max(j.\"FKey_Trans\"), Min(j.\"Description\") "
+    "SELECT j.\"Hkey_JournalClass\", j.\"Key_Transaction\", j.\"DateOfTransaction\", "
+    "j.\"Reference\", j.\"FKey_AccountNumber_Debit\", j.\"FKey_AccountNumber_Credit\", "
+    "j.\"Amount\", j.\"FKey_Trans\", j.\"Description\" "
     "FROM \"qxJournal_V1\" j WHERE j.\"Hkey_JournalClass\" = 991000 "
-    "GROUP BY j.\"Key_Transaction\", j.\"DateOfTransaction\", j.\"Reference\", "
-    "j.\"Hkey_JournalClass\" ORDER BY j.\"Key_Transaction\"";
+    "ORDER BY j.\"Hkey_JournalClass\", j.\"Key_Transaction\", j.\"DateOfTransaction\", "
+    "j.\"Reference\"";
 
-std::string TextColumn(store::Statement& s, int i) {
+std::string_view TextView(store::Statement& s, int i) {
   const unsigned char* t = sqlite3_column_text(s.Raw(), i);
-  return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+  if (!t) return {};
+  return {reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s.Raw(), i))};
 }
 
-Date DateColumn(store::Statement& s, int i) {
-  auto d = Date::ParseIso(TextColumn(s, i));
-  return d ? *d : Date();
-}
-
-JournalRegisterLine ReadLine(store::Statement& s) {
-  JournalRegisterLine l;
-  l.hTransaction = s.ColumnInt(0);
-  l.dateOfTransaction = DateColumn(s, 1);
-  l.reference = TextColumn(s, 2);
-  l.debitAmount = Money::FromRaw(s.ColumnInt(3));
-  l.creditAmount = Money::FromRaw(s.ColumnInt(4));
-  l.hJournalClass = s.ColumnInt(5);
-  l.hSourceTransaction = s.ColumnInt(6);
-  return l;
+// One line per (class, transaction, date, reference) group of rows, as a GROUP BY on those
+// four would give: the debit total over the rows with a debit account, the credit total
+// over those with a credit account (for fund balancing, a credit account other than the
+// debit one), the greatest back link and, with a description column, the least
+// description. The statement delivers the rows of a group one after another.
+void ReadGroupedLines(store::Statement& s, bool fundBalancing,
+                      std::vector<JournalRegisterLine>& lines) {
+  JournalRegisterLine* cur = nullptr;
+  std::string_view curDate;  // the current line's date as stored
+  std::string curDateText;
+  bool haveDescription = false;
+  while (s.Step()) {
+    const int64_t cls = s.ColumnInt(0);
+    const int64_t handle = s.ColumnInt(1);
+    const std::string_view date = TextView(s, 2);
+    const std::string_view ref = TextView(s, 3);
+    if (!cur || cur->hJournalClass != cls || cur->hTransaction != handle || curDate != date ||
+        cur->reference != ref) {
+      JournalRegisterLine& l = lines.emplace_back();
+      l.hJournalClass = cls;
+      l.hTransaction = handle;
+      curDateText.assign(date);
+      curDate = curDateText;
+      auto d = Date::ParseIso(date);
+      l.dateOfTransaction = d ? *d : Date();
+      l.reference.assign(ref);
+      l.hSourceTransaction = s.ColumnInt(7);
+      cur = &l;
+      haveDescription = false;
+    }
+    const int64_t debit = s.ColumnInt(4), credit = s.ColumnInt(5);
+    const int64_t amount = s.ColumnInt(6);
+    if (debit > 0) cur->debitAmount = Money::FromRaw(cur->debitAmount.Raw() + amount);
+    if (credit > 0 && (!fundBalancing || credit != debit))
+      cur->creditAmount = Money::FromRaw(cur->creditAmount.Raw() + amount);
+    cur->hSourceTransaction = std::max(cur->hSourceTransaction, s.ColumnInt(7));
+    if (fundBalancing && sqlite3_column_type(s.Raw(), 8) != SQLITE_NULL) {
+      const std::string_view text = TextView(s, 8);
+      if (!haveDescription || text < std::string_view(cur->memo)) cur->memo.assign(text);
+      haveDescription = true;
+    }
+  }
 }
 
 void SortLines(std::vector<JournalRegisterLine>& lines) {
@@ -87,19 +115,25 @@ void TdmJournalRegister::LoadEntries() {
   store::Database& db = services_.CompanyDb();
   {
     store::Statement s(db, kEntriesSql);
-    while (s.Step()) lines.push_back(ReadLine(s));
+    ReadGroupedLines(s, false, lines);
   }
   if (db.TableExists(schema::kTransInfo) && !lines.empty()) {
-    std::unordered_map<int64_t, JournalRegisterLine*> byHandle;
+    // The lines come in class and handle order; a handle in two classes has a line in each.
+    std::vector<std::pair<int64_t, size_t>> byHandle;
     byHandle.reserve(lines.size());
-    for (auto& l : lines) byHandle.emplace(l.hTransaction, &l);
+    for (size_t i = 0; i < lines.size(); ++i) byHandle.emplace_back(lines[i].hTransaction, i);
+    std::sort(byHandle.begin(), byHandle.end());
     store::Statement s(db,
                        "SELECT t.\"hThisTransaction\", t.\"Memo\" FROM \"qxJournalTransInfo_V1\" t "
                        "WHERE t.\"hThisTransaction\" IN (SELECT \"Key_Transaction\" FROM "
                        "\"qxJournal_V1\" WHERE \"Hkey_JournalClass\" BETWEEN 901000 AND 990000)");
     while (s.Step()) {
-      const auto it = byHandle.find(s.ColumnInt(0));
-      if (it != byHandle.end()) it->second->memo = TextColumn(s, 1);
+      const int64_t handle = s.ColumnInt(0);
+      auto it =
+          std::lower_bound(byHandle.begin(), byHandle.end(), std::pair<int64_t, size_t>(handle, 0));
+      if (it == byHandle.end() || it->first != handle) continue;
+      const std::string_view memo = TextView(s, 1);
+      for (; it != byHandle.end() && it->first == handle; ++it) lines[it->second].memo.assign(memo);
     }
   }
   SortLines(lines);
@@ -109,11 +143,7 @@ void TdmJournalRegister::LoadFundBalancing() {
   auto& lines = lines_[1];
   lines.clear();
   store::Statement s(services_.CompanyDb(), kFundBalancingSql);
-  while (s.Step()) {
-    JournalRegisterLine l = ReadLine(s);
-    l.memo = TextColumn(s, 7);
-    lines.push_back(std::move(l));
-  }
+  ReadGroupedLines(s, true, lines);
   SortLines(lines);
 }
 

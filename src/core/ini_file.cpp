@@ -168,11 +168,16 @@ bool IniFile::Modify(Fn&& change) {
   if (path_.has_parent_path()) CreatePrivateDirectories(path_.parent_path(), ec);
   FileLock lock(path_);
   Reload();
-  if (policy_ == WritePolicy::OnlyIfFileExists && !FileExists()) return false;
+  const bool existed = FileExists();
+  if (policy_ == WritePolicy::OnlyIfFileExists && !existed) return false;
+  const std::string before = Serialise();
   change();
+  std::string content = Serialise();
+  // Saving what the file already holds leaves it alone: no rewrite, no new inode or time.
+  if (existed && content == before) return true;
   const std::filesystem::path tmp = path_.string() + ".tmp";
   // A new file is private to the user; a rewritten one keeps the mode it was given.
-  if (!WritePrivateFile(tmp, Serialise(), path_))
+  if (!WritePrivateFile(tmp, content, path_))
     throw Error(Sprintf("Cannot write the settings file %s", path_.string()));
   std::filesystem::rename(tmp, path_, ec);
   if (ec)

@@ -377,6 +377,61 @@ TEST_F(RegisterTest, JournalRegisterOpensTheTransactionABalancingEntryBalances) 
       "Activity From 02/01/2026 to 02/28/2026");
 }
 
+// The register sums a transaction's rows per date and reference as it reads them: a
+// fund-balancing line leaves rows on one account out of its credit total and takes the least
+// description as its memo; a handle whose rows carry two dates gives two lines, in date order.
+TEST_F(RegisterTest, JournalRegisterSumsEachTransactionsRowsPerDateAndReference) {
+  const int64_t a = Account("01-100-1010"), b = Account("02-100-1010");
+  auto row = [&](int64_t pkey, int64_t trans, int64_t cents, int64_t debit, int64_t credit,
+                 const char* date, int64_t cls, const char* ref, Value description,
+                 int64_t source) {
+    Books().Execute(
+        "INSERT INTO \"qxJournal_V1\" (\"Pkey_Journal\", \"Key_Transaction\", \"Amount\", "
+        "\"FKey_AccountNumber_Debit\", \"FKey_AccountNumber_Credit\", \"DateOfTransaction\", "
+        "\"Reference\", \"Description\", \"Fkey_Name\", \"Hkey_JournalClass\", \"Fkey_Journal\", "
+        "\"FKey_Trans\") VALUES (:p, :t, :a, :d, :c, :date, :r, :text, 0, :cls, 0, :src)",
+        {{"p", Value(pkey)},
+         {"t", Value(trans)},
+         {"a", Value(Money::FromCents(cents))},
+         {"d", Value(debit)},
+         {"c", Value(credit)},
+         {"date", Value(*Date::ParseIso(date))},
+         {"r", Value(std::string(ref))},
+         {"text", description},
+         {"cls", Value(cls)},
+         {"src", Value(source)}});
+  };
+  row(1990000030, 959000030, 5000, a, b, "2026-03-02", 991000, "J0326-001",
+      Value(std::string("Fund balancing")), 959000031);
+  row(1990000031, 959000030, 5000, b, a, "2026-03-02", 991000, "J0326-001",
+      Value(std::string("Balancing")), 0);
+  row(1990000032, 959000030, 700, a, a, "2026-03-02", 991000, "J0326-001", Value(), 959000031);
+  row(1990000040, 959000040, 1200, a, 0, "2026-03-05", 901000, "J0326-002", Value(), 0);
+  row(1990000041, 959000040, 300, a, 0, "2026-03-05", 901000, "J0326-002", Value(), 0);
+  row(1990000042, 959000040, 1500, 0, b, "2026-03-04", 901000, "J0326-002", Value(), 0);
+
+  banking::TdmJournalRegister jr(Services());
+  jr.Load();
+  ASSERT_EQ(jr.ShownCount(JournalRegisterTab::FundBalancing), 1);
+  const auto& fb = jr.Shown(JournalRegisterTab::FundBalancing, 0);
+  EXPECT_EQ(fb.hTransaction, 959000030);
+  EXPECT_EQ(fb.debitAmount, Money::FromCents(10700));
+  EXPECT_EQ(fb.creditAmount, Money::FromCents(10000));
+  EXPECT_EQ(fb.memo, "Balancing");
+  EXPECT_EQ(fb.hSourceTransaction, 959000031);
+
+  ASSERT_EQ(jr.ShownCount(JournalRegisterTab::Entries), 2);
+  const auto& first = jr.Shown(JournalRegisterTab::Entries, 0);
+  const auto& second = jr.Shown(JournalRegisterTab::Entries, 1);
+  EXPECT_EQ(first.dateOfTransaction, Date::Ymd(2026, 3, 4));
+  EXPECT_EQ(first.debitAmount, Money());
+  EXPECT_EQ(first.creditAmount, Money::FromCents(1500));
+  EXPECT_EQ(second.dateOfTransaction, Date::Ymd(2026, 3, 5));
+  EXPECT_EQ(second.debitAmount, Money::FromCents(1500));
+  EXPECT_EQ(second.creditAmount, Money());
+  EXPECT_EQ(second.hTransaction, 959000040);
+}
+
 TEST_F(RegisterTest, DispatcherAnswersClassesWithoutScreensWithTheirMessages) {
   TIntfForms forms(Prompts());
   const std::pair<TJrnlEnum, std::string> cases[] = {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -51,6 +54,33 @@ TEST(IniFile, VersionFileRuleWritesOnlyWhenTheFileExists) {
   EXPECT_EQ(IniFile(path).ReadString("Versions", "Upgrade"), "1.0.2");
 }
 
+TEST(IniFile, SavingUnchangedContentLeavesTheFileAlone) {
+  test::TempDir dir;
+  const auto path = dir / "registry.ini";
+  IniFile ini(path);
+  ASSERT_TRUE(ini.WriteString("UserInfo", "LastCompany", "3"));
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(path, old);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  auto unchanged = [&] {
+    struct stat now {};
+    return ::stat(path.c_str(), &now) == 0 && now.st_ino == before.st_ino &&
+           std::filesystem::last_write_time(path) == old;
+  };
+  // The same value (in another letter case of the key), an integer written as the same text,
+  // and deleting a key that is not there change nothing on disk.
+  EXPECT_TRUE(ini.WriteString("userinfo", "lastcompany", "3"));
+  EXPECT_TRUE(ini.WriteInteger("UserInfo", "LastCompany", 3));
+  EXPECT_TRUE(ini.DeleteKey("UserInfo", "Missing"));
+  EXPECT_TRUE(unchanged());
+  EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+  // A changed value replaces the file.
+  EXPECT_TRUE(ini.WriteInteger("UserInfo", "LastCompany", 4));
+  EXPECT_FALSE(unchanged());
+  EXPECT_EQ(IniFile(path).ReadInteger("UserInfo", "LastCompany", 0), 4);
+}
+
 TEST(IniFile, TwoWritersKeepEachOthersValues) {
   test::TempDir dir;
   IniFile a(dir / "r.ini"), b(dir / "r.ini");
@@ -71,7 +101,8 @@ TEST(Registry, KeysSectionsAndDefaults) {
   EXPECT_EQ(other.ReadInteger(reg::kAccountingKey, "UserInfo", "LastCompany", 1), 3);
   EXPECT_TRUE(other.ReadBool(reg::kPreferencesKey, "UserPreferences", "DecimalPreference", false));
   EXPECT_FALSE(other.ReadBool(reg::kAccountingKey, "DebugOptions", "SuperAdmin", false));
-  EXPECT_NE(ReadFile(dir / "registry.ini").find("[MirabookAccounting\\UserInfo]"), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "registry.ini").find("[MirabookAccounting\\UserInfo]"),
+            std::string::npos);
 }
 
 TEST(Settings, DataRootComesFromFlagThenEnvironmentThenStoredValue) {
