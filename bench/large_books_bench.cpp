@@ -122,32 +122,47 @@ int Checks(const std::string& file, int64_t n) {
 int Save(const std::filesystem::path& root, int n) {
   bench::BenchBooks books(root, true);
   journal::JournalPoster poster(books.Services());
+  const auto wal = root / "qxadata" / "BENCH" / "books.sqlite-wal";
+  auto walSize = [&] {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(wal, ec);
+    return ec ? uintmax_t{0} : size;
+  };
   std::vector<double> saves, syncs;
+  std::vector<uintmax_t> grown;  // bytes a commit appended to the write-ahead log
   for (int i = 0; i < n; ++i) {
     journal::PreparedPosting p;
     const auto problems = poster.Prepare(Check(1000000 + i, 2000000), p);
     if (!problems.empty()) throw Error(problems.front().Text());
+    const uintmax_t before = walSize();
     const auto start = Clock::now();
     if (poster.Post(p) == 0) throw Error("The save was refused.");
     saves.push_back(Ms(start));
+    if (const uintmax_t after = walSize(); after > before) grown.push_back(after - before);
   }
-  // One page written and made durable, next to the books.
+  std::sort(grown.begin(), grown.end());
+  const uintmax_t append = grown.empty() ? 4096 + 24 : grown[grown.size() / 2];
+  // What a commit does on disk: the same number of bytes appended to a log next to the
+  // books, then one fsync; like the log, the probe starts over once it reaches 1000 pages.
   const auto probe = root / "qxadata" / "BENCH" / "fsync-probe";
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) throw Error("Cannot write " + probe.string());
-  const std::string page(4096, 'x');
+  const std::string frames(append, 'x');
+  const off_t wrapAt = static_cast<off_t>(1000) * (4096 + 24);
+  off_t at = 0;
   for (int i = 0; i < n; ++i) {
+    if (at + static_cast<off_t>(frames.size()) > wrapAt) at = 0;
     const auto start = Clock::now();
-    if (::pwrite(fd, page.data(), page.size(), static_cast<off_t>(i % 16) * 4096) < 0 ||
-        ::fsync(fd) != 0)
+    if (::pwrite(fd, frames.data(), frames.size(), at) < 0 || ::fsync(fd) != 0)
       throw Error("fsync failed");
     syncs.push_back(Ms(start));
+    at += static_cast<off_t>(frames.size());
   }
   ::close(fd);
   std::filesystem::remove(probe);
   // The saves stay in the books: they are dated inside the open years like the rest.
-  std::printf("save median %.2f ms, fsync median %.2f ms, ratio %.2f\n", Median(saves),
-              Median(syncs), Median(saves) / std::max(Median(syncs), 1e-9));
+  std::printf("save median %.2f ms, fsync of a %ju-byte append median %.2f ms, ratio %.2f\n",
+              Median(saves), append, Median(syncs), Median(saves) / std::max(Median(syncs), 1e-9));
   return 0;
 }
 

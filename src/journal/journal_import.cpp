@@ -563,6 +563,25 @@ ImportResult ImportJournal(company::CompanyServices& services, std::istream& in,
                                "?1 AND rowid <= ?2");
   std::unordered_map<std::string, int64_t> seenInFile;  // digests the books held before
 
+  // Digests are written in blocks in key order: one after another they land on the same
+  // index pages instead of one random page each. Only the digests the books held before the
+  // import are looked up, so writing them later changes no answer.
+  struct PendingDigest {
+    std::array<char, 64> digest;
+    int64_t transaction;
+  };
+  static constexpr size_t kDigestBlock = 65536;
+  std::vector<PendingDigest> pendingDigests;
+  pendingDigests.reserve(kDigestBlock);
+  auto writeDigests = [&] {
+    std::sort(pendingDigests.begin(), pendingDigests.end(),
+              [](const PendingDigest& a, const PendingDigest& b) { return a.digest < b.digest; });
+    const Date today = engine.Today();
+    for (const auto& d : pendingDigests)
+      journal.RecordImport(std::string(d.digest.data(), d.digest.size()), d.transaction, today);
+    pendingDigests.clear();
+  };
+
   struct Pending {
     PostRequest request;
     bool complete = false;
@@ -595,7 +614,9 @@ ImportResult ImportJournal(company::CompanyServices& services, std::istream& in,
       }
     }
     const int64_t h = writer.Write(p, result.rows);
-    journal.RecordImport(digest, h, engine.Today());
+    pendingDigests.push_back({{}, h});
+    std::copy(digest.begin(), digest.end(), pendingDigests.back().digest.begin());
+    if (pendingDigests.size() >= kDigestBlock) writeDigests();
     ++result.transactions;
   };
   auto flush = [&] {
@@ -656,6 +677,7 @@ ImportResult ImportJournal(company::CompanyServices& services, std::istream& in,
     return result;  // the scope rolls everything back
   }
   writer.Finish();
+  writeDigests();
   periodBatch.Flush();
   writer.Reached(WritePoint::BeforeCommit);
   scope.Commit();

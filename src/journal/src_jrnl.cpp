@@ -1,11 +1,16 @@
 #include "journal/src_jrnl.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include <sqlite3.h>
 
 #include "core/format.h"
 #include "core/settings.h"
 #include "store/key_counters.h"
 #include "store/mem_table.h"
+#include "store/schema.h"
 
 namespace mb::journal {
 
@@ -296,14 +301,48 @@ TqxSrcJrnl::Bound TqxSrcJrnl::Resolve(bool forSave) const {
   return b;
 }
 
+namespace {
+
+// Watches the rows this connection changes while a save writes, to tell whether the save
+// touched the chart. The program sets no other update hook on a connection.
+class ChartWriteWatch {
+ public:
+  explicit ChartWriteWatch(store::Database& db) : raw_(db.Raw()) {
+    sqlite3_update_hook(raw_, &ChartWriteWatch::OnUpdate, this);
+  }
+  ~ChartWriteWatch() { sqlite3_update_hook(raw_, nullptr, nullptr); }
+  ChartWriteWatch(const ChartWriteWatch&) = delete;
+  ChartWriteWatch& operator=(const ChartWriteWatch&) = delete;
+  bool Touched() const { return touched_; }
+
+ private:
+  static void OnUpdate(void* self, int, const char*, const char* table, sqlite3_int64) {
+    if (std::string_view(table) == schema::kCoa)
+      static_cast<ChartWriteWatch*>(self)->touched_ = true;
+  }
+  sqlite3* raw_;
+  bool touched_ = false;
+};
+
+}  // namespace
+
+TqxSrcJrnl::ChartStamp TqxSrcJrnl::CurrentChartStamp() {
+  // data_version moves when another connection commits; total_changes when this one writes.
+  return {db_.ScalarValue("PRAGMA data_version").AsInteger(), sqlite3_total_changes64(db_.Raw())};
+}
+
 void TqxSrcJrnl::LoadAccountMap(bool force) {
   if (batch_ && !force && !accountMap_.Empty()) return;
+  // Nothing written anywhere since the copy was last known to hold: it still holds.
+  const ChartStamp stamp = CurrentChartStamp();
+  if (!force && !accountMap_.Empty() && chartStamp_ && stamp == *chartStamp_) return;
   // Reading the whole chart costs more than the rest of a save; its fingerprint tells
   // whether the copy still holds.
   const auto fingerprint = store_.ChartFingerprint();
-  if (!force && !accountMap_.Empty() && fingerprint == chartFingerprint_) return;
-  accountMap_.Load(db_);
+  if (force || accountMap_.Empty() || fingerprint != chartFingerprint_) accountMap_.Load(db_);
   chartFingerprint_ = fingerprint;
+  // Taken before the chart was read: any write since then shows as a different stamp.
+  chartStamp_ = stamp;
 }
 
 // --- Balance --------------------------------------------------------------------------------
@@ -467,7 +506,14 @@ bool TqxSrcJrnl::WriteDecided(const Bound& b, const std::vector<store::Bookmark>
   HandleUndo undo;
   pendingMessages_.clear();
   try {
+    const bool outermost = !db_.InTransaction();
     store::WriteScope scope(db_);
+    // When nothing was written since the chart was last known to match the copy, and this
+    // save writes no account, the copy still holds after the save: the next save need not
+    // read the chart again.
+    std::optional<ChartWriteWatch> chartWatch;
+    if (outermost && chartStamp_ && CurrentChartStamp() == *chartStamp_) chartWatch.emplace(db_);
+    chartStamp_.reset();
     for (const auto& where : toWrite) {
       b.header->GotoBookmark(where);
       bool cancelled = false;
@@ -488,7 +534,12 @@ bool TqxSrcJrnl::WriteDecided(const Bound& b, const std::vector<store::Bookmark>
       if (AfterDeleteEntry) AfterDeleteEntry(entry, h);
     }
     ReachedWritePoint(WritePoint::BeforeCommit);
+    // Taken inside the write: no other connection can commit before it.
+    std::optional<ChartStamp> stampAfter;
+    if (chartWatch && !chartWatch->Touched()) stampAfter = CurrentChartStamp();
+    chartWatch.reset();
     scope.Commit();
+    chartStamp_ = stampAfter;
   } catch (...) {
     started_ = false;
     undo.Restore();

@@ -394,6 +394,10 @@ class TqxSrcJrnl {
   bool useClassToNavigate_ = false;
   bool batch_ = false;
   std::array<int64_t, 4> chartFingerprint_{};
+  // When nothing has been written since the account map was last known to match the chart.
+  using ChartStamp = std::pair<int64_t, int64_t>;
+  std::optional<ChartStamp> chartStamp_;
+  ChartStamp CurrentChartStamp();
   std::optional<bool> batchSuperAdmin_;
   std::vector<int64_t> queuedDeletions_;
   std::vector<std::string> pendingMessages_;

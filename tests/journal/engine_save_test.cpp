@@ -1,6 +1,9 @@
 // Saving through the posting engine: the rows written, the fund balancing, the date window,
 // the balance test and the one-store-transaction rule.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
 
 #include "core/format.h"
 #include "engine_fixture.h"
@@ -276,6 +279,34 @@ TEST_F(EngineSave, PlaceholderCreditIsLeftOutUntilTheCheckIsPrinted) {
   ASSERT_EQ(fb.size(), 1u);
   EXPECT_EQ(fb[0].Amount, Money::FromUnits(25));
   EXPECT_TRUE(journal::CheckBooks(Services()).Clean());
+}
+
+TEST_F(EngineSave, ChartChangedBetweenSavesIsSeenByTheNextSave) {
+  // An account moved to the bank's fund and back, once by another connection and once by
+  // this one: the next save follows the chart each time, not the copy of the last save.
+  const int64_t moved = Account("02-100-6100");
+  const std::filesystem::path file = sqlite3_db_filename(Books().Raw(), "main");
+  store::Database other;
+  other.Open(file.parent_path(), file.filename().string());
+  auto save = [&](const std::string& ref) {
+    const int64_t h = Save(kJan15, ref, Account("01-100-1010"),
+                           {{Account("01-100-6010"), "60.00", ""}, {moved, "40.00", ""}});
+    EXPECT_GT(h, 0) << Prompts().LastText();
+    return FundBalancing(h).size();
+  };
+  EXPECT_EQ(save("A"), 1u);
+  const struct {
+    store::Database* by;
+    int64_t fund;
+    size_t fundBalancing;
+  } steps[] = {{&other, 1, 0u}, {&Books(), 2, 1u}};
+  for (const auto& step : steps) {
+    store::WriteScope w(*step.by);
+    step.by->Execute("UPDATE \"qxCOAInfo_V1\" SET \"Fund\" = :f WHERE \"KAccountNumber\" = :a",
+                     {{"f", Value(Segment(accounts::kFundLevel, step.fund))}, {"a", Value(moved)}});
+    w.Commit();
+    EXPECT_EQ(save("B" + std::to_string(step.fund)), step.fundBalancing) << step.fund;
+  }
 }
 
 TEST_F(EngineSave, AccountWithoutFundBalancingAccountIsBalancedAgainstMinusOne) {
