@@ -85,7 +85,7 @@ constexpr std::string_view kTransInfoOneSql =
 // Below this many lines the side table is read line by line; above, in one range scan.
 constexpr size_t kPointLookups = 2000;
 // ... and also when fewer than one transaction in this many of the handle range is a line.
-constexpr uint64_t kSparseRatio = 4;
+constexpr uint64_t kSparseRatio = 32;
 
 std::string TextColumn(store::Statement& s, int i) {
   const unsigned char* t = sqlite3_column_text(s.Raw(), i);
