@@ -28,9 +28,16 @@ constexpr std::string_view kRegisterSql =
     "j.\"FKey_AccountNumber_Credit\", j.\"DateOfTransaction\", j.\"Reference\", "
     "j.\"Fkey_Name\", j.\"Hkey_JournalClass\" FROM \"qxJournal_V1\" j "
     "WHERE (j.\"FKey_AccountNumber_Debit\" = :a OR j.\"FKey_AccountNumber_Credit\" = :a) "
+    "AND j.\"DateOfTransaction\" > :closed";
+// The same over a range of dates.
+constexpr std::string_view kRegisterRangeSql =
+    "SELECT j.\"Amount\", j.\"Key_Transaction\", j.\"FKey_AccountNumber_Debit\", "
+    "j.\"FKey_AccountNumber_Credit\", j.\"DateOfTransaction\", j.\"Reference\", "
+    "j.\"Fkey_Name\", j.\"Hkey_JournalClass\" FROM \"qxJournal_V1\" j "
+    "WHERE (j.\"FKey_AccountNumber_Debit\" = :a OR j.\"FKey_AccountNumber_Credit\" = :a) "
     "AND j.\"DateOfTransaction\" > :closed AND j.\"DateOfTransaction\" >= :from "
     "AND j.\"DateOfTransaction\" <= :to";
-// The bounds of a load without a date range: every stored date lies between them.
+// The open end of a range: every stored date lies between them.
 constexpr std::string_view kNoFrom = "";
 constexpr std::string_view kNoTo = "9999-99-99";
 
@@ -312,11 +319,14 @@ void TdmRegister::Query(int64_t account) {
   std::vector<RawRow> rows;
   RefArena refs;
   {
-    store::Statement s(db, kRegisterSql);
+    const bool ranged = !rangeFrom_.IsEmpty() || !rangeTo_.IsEmpty();
+    store::Statement s(db, ranged ? kRegisterRangeSql : kRegisterSql);
     s.Bind("a", Value(account));
     s.Bind("closed", Value(BooksClosed().ToIso()));
-    s.Bind("from", Value(rangeFrom_.IsEmpty() ? std::string(kNoFrom) : rangeFrom_.ToIso()));
-    s.Bind("to", Value(rangeTo_.IsEmpty() ? std::string(kNoTo) : rangeTo_.ToIso()));
+    if (ranged) {
+      s.Bind("from", Value(rangeFrom_.IsEmpty() ? std::string(kNoFrom) : rangeFrom_.ToIso()));
+      s.Bind("to", Value(rangeTo_.IsEmpty() ? std::string(kNoTo) : rangeTo_.ToIso()));
+    }
     rows.reserve(4096);
     sqlite3_stmt* raw = s.Raw();
     while (s.Step()) {
