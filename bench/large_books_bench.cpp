@@ -91,8 +91,10 @@ int Ledger(const std::filesystem::path& root, int64_t account, int year) {
   bench::BenchBooks books(root, true);
   banking::TdmRegister reg(books.Services());
   reg.SetShowAll(true);
-  if (!reg.Load(account)) throw Error(Sprintf("No account %d", account));
-  reg.ApplyFilter({Date::Ymd(year, 1, 1), Date::Ymd(year, 12, 31), "", 0});
+  // Only the year's rows are read: the lines and balances are those of the whole register
+  // filtered to the year.
+  if (!reg.Load(account, {Date::Ymd(year, 1, 1), Date::Ymd(year, 12, 31), "", 0}))
+    throw Error(Sprintf("No account %d", account));
   const int shown = reg.ShownCount();
   const Money last = shown > 0 ? reg.Shown(shown - 1).runningBalance : Money();
   std::printf("%d lines of %zu, closing balance %s, %.1f ms\n", shown, reg.AllLines().size(),

@@ -90,11 +90,13 @@ int64_t ChooseType(const std::string& text) {
   throw UsageError("--type must be one of " + choices);
 }
 
-// Opens the company and loads the register of ACCOUNT with the name filter applied.
-void LoadRegister(Session& s, banking::TdmRegister& dm, const Args& args) {
+// Opens the company and loads the register of ACCOUNT with the name filter and the filter
+// applied (only the filter's dates are read).
+void LoadRegister(Session& s, banking::TdmRegister& dm, const Args& args,
+                  const banking::RegisterFilter& filter = {}) {
   dm.SetShowAll(args.Has("all-accounts"));
   const banking::RegisterAccount& account = ChooseAccount(s, dm, args.Positionals().front());
-  if (!dm.Load(account.handle)) throw Refused();
+  if (!dm.Load(account.handle, filter)) throw Refused();
   if (auto name = args.Get("name")) dm.SetNameFilter(ChooseName(s, dm, *name));
 }
 
@@ -129,8 +131,7 @@ int Register(Session& s, const std::vector<std::string>& argv) {
   s.RequireAccess(kControlRegisterLabel);
   s.OpenCompany();
   banking::TdmRegister dm(s.Services());
-  LoadRegister(s, dm, args);
-  dm.ApplyFilter(filter);
+  LoadRegister(s, dm, args, filter);
 
   Output out({"Date", "Reference", "Type", "Name", "Account", "Debit", "Credit", "Balance",
               "Cleared", "Split", "Memo", "Transaction"});

@@ -29,6 +29,17 @@ constexpr std::string_view kRegisterSql =
     "j.\"Fkey_Name\", j.\"Hkey_JournalClass\" FROM \"qxJournal_V1\" j "
     "WHERE (j.\"FKey_AccountNumber_Debit\" = :a OR j.\"FKey_AccountNumber_Credit\" = :a) "
     "AND j.\"DateOfTransaction\" > :closed";
+// The same over a range of dates.
+constexpr std::string_view kRegisterRangeSql =
+    "SELECT j.\"Amount\", j.\"Key_Transaction\", j.\"FKey_AccountNumber_Debit\", "
+    "j.\"FKey_AccountNumber_Credit\", j.\"DateOfTransaction\", j.\"Reference\", "
+    "j.\"Fkey_Name\", j.\"Hkey_JournalClass\" FROM \"qxJournal_V1\" j "
+    "WHERE (j.\"FKey_AccountNumber_Debit\" = :a OR j.\"FKey_AccountNumber_Credit\" = :a) "
+    "AND j.\"DateOfTransaction\" > :closed AND j.\"DateOfTransaction\" >= :from "
+    "AND j.\"DateOfTransaction\" <= :to";
+// The open end of a range: every stored date lies between them.
+constexpr std::string_view kNoFrom = "";
+constexpr std::string_view kNoTo = "9999-99-99";
 
 // One journal row of the register's account.
 struct RawRow {
@@ -39,22 +50,35 @@ struct RawRow {
   int64_t hName;
   int64_t hJournalClass;
   Date date;
-  std::string reference;
+  // The reference, kept in the load's text arena (no allocation per row).
+  uint32_t refOffset;
+  uint32_t refLength;
+};
+
+// The references of one load, end to end; rows point into it.
+struct RefArena {
+  std::string text;
+  std::string_view Of(const RawRow& r) const { return {text.data() + r.refOffset, r.refLength}; }
 };
 
 // The order rows are grouped and folded in: transaction, reference, date, then the rest of
 // the group's key (class and account pair).
-bool RowBefore(const RawRow& a, const RawRow& b) {
-  if (a.hTransaction != b.hTransaction) return a.hTransaction < b.hTransaction;
-  if (a.reference != b.reference) return a.reference < b.reference;
-  if (a.date != b.date) return a.date < b.date;
-  if (a.hJournalClass != b.hJournalClass) return a.hJournalClass < b.hJournalClass;
-  if (a.hDebit != b.hDebit) return a.hDebit < b.hDebit;
-  return a.hCredit < b.hCredit;
-}
-bool SameGroup(const RawRow& a, const RawRow& b) {
-  return a.hTransaction == b.hTransaction && a.reference == b.reference && a.date == b.date &&
-         a.hJournalClass == b.hJournalClass && a.hDebit == b.hDebit && a.hCredit == b.hCredit;
+struct RowBefore {
+  const RefArena& refs;
+  bool operator()(const RawRow& a, const RawRow& b) const {
+    if (a.hTransaction != b.hTransaction) return a.hTransaction < b.hTransaction;
+    const std::string_view ra = refs.Of(a), rb = refs.Of(b);
+    if (ra != rb) return ra < rb;
+    if (a.date != b.date) return a.date < b.date;
+    if (a.hJournalClass != b.hJournalClass) return a.hJournalClass < b.hJournalClass;
+    if (a.hDebit != b.hDebit) return a.hDebit < b.hDebit;
+    return a.hCredit < b.hCredit;
+  }
+};
+bool SameGroup(const RefArena& refs, const RawRow& a, const RawRow& b) {
+  return a.hTransaction == b.hTransaction && a.date == b.date &&
+         a.hJournalClass == b.hJournalClass && a.hDebit == b.hDebit && a.hCredit == b.hCredit &&
+         refs.Of(a) == refs.Of(b);
 }
 
 // The memo and cleared dates of a range of transactions, in handle order.
@@ -67,6 +91,8 @@ constexpr std::string_view kTransInfoOneSql =
     "FROM \"qxJournalTransInfo_V1\" WHERE \"hThisTransaction\" = :lo";
 // Below this many lines the side table is read line by line; above, in one range scan.
 constexpr size_t kPointLookups = 2000;
+// ... and also when fewer than one transaction in this many of the handle range is a line.
+constexpr uint64_t kSparseRatio = 32;
 
 std::string TextColumn(store::Statement& s, int i) {
   const unsigned char* t = sqlite3_column_text(s.Raw(), i);
@@ -197,9 +223,21 @@ std::string TdmRegister::Caption() const {
   return Sprintf(msg::kCaption, accountName_);
 }
 
-bool TdmRegister::Reload() { return account_ != 0 && Load(account_); }
+bool TdmRegister::Reload() { return account_ != 0 && LoadRange(account_, rangeFrom_, rangeTo_); }
 
-bool TdmRegister::Load(int64_t account) {
+bool TdmRegister::Load(int64_t account) { return LoadRange(account, Date(), Date()); }
+
+bool TdmRegister::Load(int64_t account, const RegisterFilter& filter) {
+  filter_ = filter;
+  return LoadRange(account, filter.from, filter.to, true);
+}
+
+bool TdmRegister::RangeCovers(Date from, Date to) const {
+  return (rangeFrom_.IsEmpty() || (!from.IsEmpty() && from >= rangeFrom_)) &&
+         (rangeTo_.IsEmpty() || (!to.IsEmpty() && to <= rangeTo_));
+}
+
+bool TdmRegister::LoadRange(int64_t account, Date from, Date to, bool asWhole) {
   const RegisterAccount* a = FindAccount(account);
   if (!a) {
     services_.GetPrompts().Information(std::string(msg::kCantFind) + std::to_string(account));
@@ -208,10 +246,69 @@ bool TdmRegister::Load(int64_t account) {
   const int64_t keep = (account == account_ && current_ >= 0) ? Shown(current_).hTransaction : -1;
   account_ = account;
   accountName_ = a->name;
+  rangeFrom_ = from;
+  rangeTo_ = to;
   Query(account);
   Complete(account);
-  Refilter(keep);
+  if (!asWhole) {
+    Refilter(keep);
+  } else if (from.IsEmpty() && to.IsEmpty()) {
+    // Every line is loaded: the kept transaction when it has one, else the last line's.
+    const bool found = std::any_of(lines_.begin(), lines_.end(), [keep](const RegisterLine& l) {
+      return l.hTransaction == keep;
+    });
+    Refilter(found || lines_.empty() ? keep : lines_.back().hTransaction);
+  } else {
+    Refilter(WholeRegisterKeep(account, keep));
+  }
   return true;
+}
+
+int64_t TdmRegister::WholeRegisterKeep(int64_t account, int64_t keep) {
+  store::Database& db = services_.CompanyDb();
+  const Value closed(BooksClosed().ToIso());
+  const Value begin = db.ScalarValue(
+      "SELECT \"Beginning Balance\" FROM \"qxCOAInfo_V1\" WHERE \"KAccountNumber\" = :a",
+      {{"a", Value(account)}});
+  const bool opening = !begin.IsEmpty() && begin.AsInteger() != 0;
+  if (keep == 0 && opening) return keep;
+  if (keep > 0) {
+    const Value has = db.ScalarValue(
+        "SELECT 1 FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :t AND "
+        "(\"FKey_AccountNumber_Debit\" = :a OR \"FKey_AccountNumber_Credit\" = :a) AND "
+        "\"DateOfTransaction\" > :closed LIMIT 1",
+        {{"t", Value(keep)}, {"a", Value(account)}, {"closed", closed}});
+    if (!has.IsEmpty()) return keep;
+  }
+  // The whole register's last line: the latest date, then the greatest reference, then the
+  // greatest transaction (lines of equal date and reference keep the transaction order).
+  std::string last;
+  for (const char* side : {"FKey_AccountNumber_Debit", "FKey_AccountNumber_Credit"}) {
+    const Value d = db.ScalarValue(
+        std::string("SELECT \"DateOfTransaction\" FROM \"qxJournal_V1\" WHERE \"") + side +
+            "\" = :a AND \"DateOfTransaction\" > :closed ORDER BY \"DateOfTransaction\" DESC "
+            "LIMIT 1",
+        {{"a", Value(account)}, {"closed", closed}});
+    if (!d.IsEmpty() && d.AsString() > last) last = d.AsString();
+  }
+  if (last.empty()) return opening ? 0 : -1;
+  store::Statement s(db,
+                     "SELECT \"Key_Transaction\", \"Reference\" FROM \"qxJournal_V1\" WHERE "
+                     "(\"FKey_AccountNumber_Debit\" = :a OR \"FKey_AccountNumber_Credit\" = :a) "
+                     "AND \"DateOfTransaction\" = :d");
+  s.Bind("a", Value(account));
+  s.Bind("d", Value(last));
+  int64_t best = -1;
+  std::string bestRef;
+  while (s.Step()) {
+    const int64_t t = s.ColumnInt(0);
+    std::string ref = TextColumn(s, 1);
+    if (best < 0 || ref > bestRef || (ref == bestRef && t > best)) {
+      best = t;
+      bestRef = std::move(ref);
+    }
+  }
+  return best;
 }
 
 void TdmRegister::Query(int64_t account) {
@@ -220,28 +317,66 @@ void TdmRegister::Query(int64_t account) {
   Progress& progress = services_.Context().progress;
   { ProgressScope opening(progress, msg::kOpeningJournal, 0); }
   std::vector<RawRow> rows;
+  RefArena refs;
   {
-    store::Statement s(db, kRegisterSql);
+    const bool ranged = !rangeFrom_.IsEmpty() || !rangeTo_.IsEmpty();
+    store::Statement s(db, ranged ? kRegisterRangeSql : kRegisterSql);
     s.Bind("a", Value(account));
     s.Bind("closed", Value(BooksClosed().ToIso()));
+    if (ranged) {
+      s.Bind("from", Value(rangeFrom_.IsEmpty() ? std::string(kNoFrom) : rangeFrom_.ToIso()));
+      s.Bind("to", Value(rangeTo_.IsEmpty() ? std::string(kNoTo) : rangeTo_.ToIso()));
+    }
     rows.reserve(4096);
-    while (s.Step())
-      rows.push_back({s.ColumnInt(0), s.ColumnInt(1), s.ColumnInt(2), s.ColumnInt(3),
-                      s.ColumnInt(6), s.ColumnInt(7), DateColumn(s, 4), TextColumn(s, 5)});
+    sqlite3_stmt* raw = s.Raw();
+    while (s.Step()) {
+      const unsigned char* t = sqlite3_column_text(raw, 5);
+      const int n = t ? sqlite3_column_bytes(raw, 5) : 0;
+      const auto offset = static_cast<uint32_t>(refs.text.size());
+      if (n > 0) refs.text.append(reinterpret_cast<const char*>(t), static_cast<size_t>(n));
+      rows.push_back({sqlite3_column_int64(raw, 0), sqlite3_column_int64(raw, 1),
+                      sqlite3_column_int64(raw, 2), sqlite3_column_int64(raw, 3),
+                      sqlite3_column_int64(raw, 6), sqlite3_column_int64(raw, 7), DateColumn(s, 4),
+                      offset, static_cast<uint32_t>(n)});
+    }
   }
-  std::sort(rows.begin(), rows.end(), RowBefore);
+  std::sort(rows.begin(), rows.end(), RowBefore{refs});
+
+  // The names the rows carry: read one by one when few occur, else the whole table.
   std::unordered_map<int64_t, std::string> names;
   if (db.TableExists(schema::kName)) {
-    store::Statement s(db, "SELECT \"Pkey_Names\", \"Name\" FROM \"qxName_V1\"");
-    while (s.Step()) names.emplace(s.ColumnInt(0), TextColumn(s, 1));
+    std::vector<int64_t> used;
+    used.reserve(64);
+    for (const RawRow& r : rows)
+      if (used.empty() || used.back() != r.hName) used.push_back(r.hName);
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    if (used.size() <= kPointLookups) {
+      store::Statement s(db, "SELECT \"Name\" FROM \"qxName_V1\" WHERE \"Pkey_Names\" = :h");
+      for (int64_t h : used) {
+        s.Reset();
+        s.Bind("h", Value(h));
+        if (s.Step()) names.emplace(h, TextColumn(s, 0));
+      }
+    } else {
+      store::Statement s(db, "SELECT \"Pkey_Names\", \"Name\" FROM \"qxName_V1\"");
+      while (s.Step()) names.emplace(s.ColumnInt(0), TextColumn(s, 1));
+    }
   }
   auto nameOf = [&names](int64_t h) -> const std::string* {
     const auto it = names.find(h);
     return it == names.end() ? nullptr : &it->second;
   };
 
+  // As many lines as groups of one transaction, date and reference.
+  size_t lineCount = 0;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (i == 0 || rows[i].hTransaction != rows[i - 1].hTransaction ||
+        rows[i].date != rows[i - 1].date || refs.Of(rows[i]) != refs.Of(rows[i - 1]))
+      ++lineCount;
+
   ProgressScope loading(progress, msg::kLoadingTransactions, static_cast<int>(rows.size()));
-  lines_.reserve(rows.size() + 1);
+  lines_.reserve(lineCount + 1);
   RegisterLine* line = nullptr;
   bool lineDebitsA = false;
   for (size_t i = 0; i < rows.size();) {
@@ -251,7 +386,7 @@ void TdmRegister::Query(int64_t account) {
     int count = 0;
     const std::string* minName = nullptr;
     size_t k = i;
-    for (; k < rows.size() && SameGroup(rows[k], g); ++k) {
+    for (; k < rows.size() && SameGroup(refs, rows[k], g); ++k) {
       sum += rows[k].amount;
       ++count;
       lo = std::min(lo, rows[k].hName);
@@ -263,7 +398,7 @@ void TdmRegister::Query(int64_t account) {
     const Money amount = Money::FromRaw(sum);
     if (line && g.hTransaction < line->hTransaction) throw Error(std::string(msg::kLoadError));
     if (line && g.hTransaction == line->hTransaction && g.date == line->dateOfTransaction &&
-        g.reference == line->reference) {
+        refs.Of(g) == line->reference) {
       const bool rowDebitsA = g.hDebit == account;
       line->amount += rowDebitsA == lineDebitsA ? amount : -amount;
       if (lineDebitsA ? g.hCredit != line->hCredit : (g.hDebit != line->hDebit || sum < 0))
@@ -279,7 +414,7 @@ void TdmRegister::Query(int64_t account) {
       l.hDebit = g.hDebit;
       l.hCredit = g.hCredit;
       l.dateOfTransaction = g.date;
-      l.reference = g.reference;
+      l.reference = refs.Of(g);
       if (minName) l.theName = *minName;
       l.testNameLo = lo;
       l.testNameHi = hi;
@@ -297,7 +432,10 @@ void TdmRegister::Query(int64_t account) {
       "SELECT \"Beginning Balance\" FROM \"qxCOAInfo_V1\" WHERE \"KAccountNumber\" = :a",
       {{"a", Value(account)}});
   const Money balance = Money::FromRaw(begin.IsEmpty() ? 0 : begin.AsInteger());
-  if (balance.Raw() != 0) {
+  const Date opening = BooksClosed();
+  const bool inRange = (rangeFrom_.IsEmpty() || opening >= rangeFrom_) &&
+                       (rangeTo_.IsEmpty() || opening <= rangeTo_);
+  if (balance.Raw() != 0 && inRange) {
     RegisterLine& o = lines_.emplace_back();
     o.split = kOpeningSplit;
     o.amount = balance.Raw() < 0 ? -balance : balance;
@@ -305,7 +443,7 @@ void TdmRegister::Query(int64_t account) {
       o.hDebit = account;
     else
       o.hCredit = account;
-    o.dateOfTransaction = BooksClosed();
+    o.dateOfTransaction = opening;
   }
 }
 
@@ -395,7 +533,11 @@ void TdmRegister::LoadSideTables(int64_t account) {
     const bool debitSide = l.amount.Raw() < 0 ? l.hCredit == account : l.hDebit == account;
     l.isCleared = !TextColumn(s, debitSide ? 2 : 3).empty();
   };
-  if (byHandle.size() <= kPointLookups) {
+  // A range scan reads every transaction between the first and the last line's; when the
+  // lines are a small share of them (one account among many), seeking each is cheaper.
+  const auto span =
+      static_cast<uint64_t>(byHandle.back()->hTransaction - byHandle.front()->hTransaction) + 1;
+  if (byHandle.size() <= kPointLookups || byHandle.size() * kSparseRatio < span) {
     store::Statement s(db, kTransInfoOneSql);
     for (RegisterLine* l : byHandle) {
       s.Reset();
@@ -455,13 +597,16 @@ void TdmRegister::SetNameFilter(int64_t nameHandle) {
 
 void TdmRegister::ApplyFilter(const RegisterFilter& filter) {
   filter_ = filter;
+  if (account_ != 0 && !RangeCovers(filter.from, filter.to)) {
+    LoadRange(account_, Date(), Date());
+    return;
+  }
   Refilter(current_ >= 0 ? Shown(current_).hTransaction : -1);
 }
 
 void TdmRegister::ClearFilter() {
   nameFilter_ = -1;
-  filter_ = RegisterFilter{};
-  Refilter(current_ >= 0 ? Shown(current_).hTransaction : -1);
+  ApplyFilter(RegisterFilter{});
 }
 
 bool TdmRegister::OpenLine(int shownIndex, TIntfForms& forms) {
@@ -504,6 +649,9 @@ void TdmRegister::DefinePrintTable(store::MemTable& t) {
 }
 
 std::shared_ptr<store::MemTable> TdmRegister::PrintRows(const PrintRange& range) {
+  // The balance carried forward needs every line before the range.
+  if (account_ != 0 && (!rangeFrom_.IsEmpty() || !rangeTo_.IsEmpty()))
+    LoadRange(account_, Date(), Date());
   auto t = std::make_shared<store::MemTable>("Register");
   DefinePrintTable(*t);
   t->Open();

@@ -144,7 +144,13 @@ class TdmRegister {
   // Loads the register of an account; false (with "Cant find: " and the handle) when the
   // account is not in the chooser's list. Throws mb::Error on a broken query order.
   bool Load(int64_t account);
-  // Re-reads the current account, keeping the current transaction.
+  // Loads the register with the filter applied, reading only the rows of the filter's dates:
+  // the lines shown, their running balance and the current line are those of Load(account)
+  // (with no filter before) followed by ApplyFilter(filter), at the cost of the range alone.
+  // AllLines() then holds the range's lines; a later filter reaching outside the range, "Clear" and
+  // PrintRows read the whole register again.
+  bool Load(int64_t account, const RegisterFilter& filter);
+  // Re-reads the current account (over the same dates), keeping the current transaction.
   bool Reload();
   int64_t Account() const { return account_; }
   // "Register for <name>"; "Register" before an account is loaded.
@@ -192,6 +198,13 @@ class TdmRegister {
   Date BooksClosed() const;
 
  private:
+  // asWhole: the current line is chosen as a load of every line followed by the filter
+  // would choose it.
+  bool LoadRange(int64_t account, Date from, Date to, bool asWhole = false);
+  bool RangeCovers(Date from, Date to) const;
+  // The transaction whose line the whole register would make current after a load: the one
+  // kept when the account has a line of it, else the last line's (-1: no line).
+  int64_t WholeRegisterKeep(int64_t account, int64_t keep);
   void Query(int64_t account);
   void Complete(int64_t account);
   void LoadSideTables(int64_t account);
@@ -213,6 +226,9 @@ class TdmRegister {
   int current_ = -1;
   int64_t nameFilter_ = -1;
   RegisterFilter filter_;
+  // The dates the loaded rows are restricted to (empty: no bound).
+  Date rangeFrom_;
+  Date rangeTo_;
 };
 
 }  // namespace mb::banking

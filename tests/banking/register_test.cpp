@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "accounts/account_structure.h"
 #include "banking/control_register.h"
 #include "banking/intf_forms.h"
 #include "banking/journal_register.h"
 #include "journal/posting.h"
 #include "store/database.h"
+#include "store/mem_table.h"
 #include "support/books_fixture.h"
 
 namespace mb::test {
@@ -305,6 +307,97 @@ TEST_F(RegisterTest, PrintRangeAndTitles) {
   ASSERT_EQ(rows->RecordCount(), 1);
   EXPECT_EQ(rows->ValueAt(0, rows->FieldByName("RunningBalance").Index()).AsMoney(),
             Money::FromUnits(-200));
+}
+
+// Every field of the shown lines and the current line, for comparing two loads.
+std::string ShownText(const TdmRegister& r) {
+  std::string out = "current " + std::to_string(r.Current()) + "\n";
+  for (int i = 0; i < r.ShownCount(); ++i) {
+    const banking::RegisterLine& l = r.Shown(i);
+    out += l.dateOfTransaction.ToIso() + "|" + l.reference + "|" + l.transType + "|" +
+           l.displayName + "|" + l.offsetAccount + "|" + l.debitAmount.ToString() + "|" +
+           l.creditAmount.ToString() + "|" + l.runningBalance.ToString() + "|" +
+           std::to_string(l.isCleared) + "|" + std::to_string(l.split) + "|" + l.memo + "|" +
+           std::to_string(l.hTransaction) + "|" + std::to_string(l.hJournalClass) + "\n";
+  }
+  return out;
+}
+
+std::string PrintText(store::MemTable& t) {
+  std::string out;
+  for (int r = 0; r < t.RecordCount(); ++r) {
+    for (int f = 0; f < t.FieldCount(); ++f) out += t.ValueAt(r, f).AsString() + "|";
+    out += "\n";
+  }
+  return out;
+}
+
+TEST_F(RegisterTest, LoadOverDatesShowsWhatTheWholeRegisterFilteredShows) {
+  AddName(11, "Alpha Supply", "A1", 1);
+  SetBeginningBalance(Bank(), -30000);  // a credit opening line on 12/31/2025
+  Deposit("01/05/2026", "D-1", "500");
+  Post("jeCDCHECK", "01/31/2026", "1001", "01-100-1010", "credit",
+       {{"01-100-6100", "40", ""}, {"01-200-6100", "25", ""}}, "Alpha Supply", "split check");
+  Check("02/01/2026", "1002", "50", "Alpha Supply");
+  Check("02/28/2026", "1003", "75");
+  Check("03/01/2026", "1004", "20");
+  // One transaction with rows on two dates: one line on each date.
+  InsertRow(1990000001, 959000001, 1500, Account("01-100-6100"), Bank(), Date::Ymd(2026, 2, 28),
+            811000, "X-9");
+  InsertRow(1990000002, 959000001, 700, Account("01-100-6100"), Bank(), Date::Ymd(2026, 3, 1),
+            811000, "X-9");
+  // A to-be-printed check and a one-sided journal row.
+  InsertRow(1990000003, 959000002, 1200, Bank(), accounts::system_accounts::kToBePrinted,
+            Date::Ymd(2026, 2, 15), 811000, "T-1");
+  InsertRow(1990000004, 959000003, 900, Bank(), 0, Date::Ymd(2026, 1, 31), 901000, "G-1");
+
+  struct Case {
+    Date from, to;
+    std::string reference;
+    int64_t journalClass;
+    int64_t name;
+  };
+  const Date none;
+  const std::vector<Case> cases = {
+      {Date::Ymd(2026, 2, 1), Date::Ymd(2026, 2, 28), "", 0, -1},   // whole month
+      {Date::Ymd(2026, 1, 31), none, "", 0, -1},                    // open end
+      {none, Date::Ymd(2026, 1, 31), "", 0, -1},                    // with the opening line
+      {Date::Ymd(2025, 12, 31), Date::Ymd(2026, 3, 1), "", 0, -1},  // opening date itself
+      {Date::Ymd(2026, 3, 1), Date::Ymd(2026, 3, 1), "x-", 0, -1},  // reference, one day
+      {Date::Ymd(2026, 1, 1), Date::Ymd(2026, 2, 28), "", 811000, 11},
+      {Date::Ymd(2026, 4, 1), Date::Ymd(2026, 4, 30), "", 0, -1},  // nothing
+      {none, none, "", 0, -1},
+  };
+  for (const Case& c : cases) {
+    const banking::RegisterFilter f{c.from, c.to, c.reference, c.journalClass};
+    TdmRegister whole(Services()), range(Services());
+    whole.SetNameFilter(c.name);
+    range.SetNameFilter(c.name);
+    ASSERT_TRUE(whole.Load(Bank()));
+    whole.ApplyFilter(f);
+    ASSERT_TRUE(range.Load(Bank(), f));
+    const std::string label = f.from.ToIso() + ".." + f.to.ToIso();
+    EXPECT_EQ(ShownText(range), ShownText(whole)) << label;
+    EXPECT_LE(range.AllLines().size(), whole.AllLines().size()) << label;
+
+    // Printing carries the balance of the lines before the range forward.
+    const TdmRegister::PrintRange pr{Date::Ymd(2026, 2, 1), Date::Ymd(2026, 3, 1)};
+    EXPECT_EQ(PrintText(*range.PrintRows(pr)), PrintText(*whole.PrintRows(pr))) << label;
+  }
+
+  // A filter reaching outside the loaded dates, and Clear, read the whole register again.
+  TdmRegister whole(Services()), range(Services());
+  ASSERT_TRUE(whole.Load(Bank()));
+  ASSERT_TRUE(range.Load(Bank(), {Date::Ymd(2026, 2, 1), Date::Ymd(2026, 2, 28), "", 0}));
+  const banking::RegisterFilter wider{Date::Ymd(2026, 1, 1), Date::Ymd(2026, 3, 31), "", 0};
+  whole.ApplyFilter(wider);
+  range.ApplyFilter(wider);
+  EXPECT_EQ(ShownText(range), ShownText(whole));
+  range.ApplyFilter({Date::Ymd(2026, 2, 1), Date::Ymd(2026, 2, 28), "", 0});
+  range.ClearFilter();
+  whole.ClearFilter();
+  EXPECT_EQ(ShownText(range), ShownText(whole));
+  EXPECT_EQ(range.AllLines().size(), whole.AllLines().size());
 }
 
 TEST_F(RegisterTest, DoubleClickOpensTheLineThroughTheDispatcher) {
