@@ -570,7 +570,7 @@ void TdmJournal::ReadyToCommit(bool& /*cancel*/, int64_t h) {
 }
 
 std::string TdmJournal::ToDoText(const std::string& reference) {
-  const std::string full = Sprintf(text::kToDoItem, reference);
+  std::string full = Sprintf(text::kToDoItem, reference);
   if (Utf8Length(full) <= text::kToDoDescWidth) return full;
   return Sprintf(text::kToDoItemShort, reference);
 }

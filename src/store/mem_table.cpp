@@ -127,6 +127,7 @@ Value MemTable::Lookup(std::string_view keyFieldList, const std::vector<Value>& 
   const auto names = SplitFieldList(keyFieldList);
   if (names.size() != values.size()) throw Error("Lookup needs one value per field");
   std::vector<int> idx;
+  idx.reserve(names.size());
   for (const auto& n : names) idx.push_back(FieldByName(n).Index());
   const int result = FieldByName(resultField).Index();
   for (Row* r : view_) {
@@ -214,6 +215,7 @@ void MemTable::SortOn(const std::vector<std::pair<std::string, SortOptions>>& ke
   if (!Active()) throw Error("Cannot sort a closed dataset");
   CheckBrowseMode();
   std::vector<std::pair<int, SortOptions>> idx;
+  idx.reserve(keys.size());
   for (const auto& [name, opt] : keys) idx.emplace_back(FieldByName(name).Index(), opt);
   std::stable_sort(rows_.begin(), rows_.end(), [&](const auto& a, const auto& b) {
     for (const auto& [i, opt] : idx) {

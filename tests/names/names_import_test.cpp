@@ -21,8 +21,8 @@ constexpr const char* kHeader =
     "indiv-corp,tax-id,receivable-account,default-account,inactive\n";
 
 TEST_F(NamesImport, AGoodFileAddsEveryName) {
-  const std::string file =
-      std::string(kHeader) +
+  std::string file = kHeader;
+  file +=
       "vendor,V1,Acme Supply,1 Main St,Springfield,Ann,555-0100,a@acme.test,01-100-2010,Net 30,"
       ",,,,01-100-6100,\n"
       "Vendor,V2,Pat Doe,,,,,,01-100-2010,4,7,I,123-45-6789,,,no\n"

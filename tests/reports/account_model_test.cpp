@@ -808,8 +808,9 @@ TEST_F(AccountModel, PeriodBalancesGiveWhatTheRowsGive) {
     EXPECT_EQ(run(months, *p, &cut), expected);
     // Months around the rules' and the run's cuts come from the rows.
     EXPECT_TRUE(cut.count(202606) && cut.count(202706));
-    if (c.type == 0 && !c.end.IsEmpty() && !c.closed.IsEmpty())
+    if (c.type == 0 && !c.end.IsEmpty() && !c.closed.IsEmpty()) {
       EXPECT_TRUE(cut.count(202703) && cut.count(c.end.Year() * 100 + c.end.Month()));
+    }
   }
 
   // The table is what the whole months are read from: a month changed in it alone shows.

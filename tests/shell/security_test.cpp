@@ -203,7 +203,12 @@ TEST_F(SecurityTest, RefusedChangesAreToldAndWriteNothing) {
       {"short password",
        [&] { return asAdmin.AddUser({.name = "carol", .password = "1234567"}).has_value(); },
        "A password must have at least 8 characters."},
-      {"short new password", [&] { return asAdmin.ChangePassword(bobId, "ab\xC3\xA9defg"); },
+      {"short new password",
+       [&] {
+         return asAdmin.ChangePassword(bobId,
+                                       "ab\xC3\xA9"
+                                       "defg");
+       },
        "A password must have at least 8 characters."},  // 7 characters in 8 bytes
       {"long name",
        [&] { return asAdmin.AddUser({.name = std::string(31, 'n'), .password = "x"}).has_value(); },

@@ -42,7 +42,9 @@ void ExpectOwnMnemonics(const std::vector<QPushButton*>& buttons) {
   for (QPushButton* b : buttons) {
     const QKeySequence k = QKeySequence::mnemonic(b->text());
     EXPECT_FALSE(k.isEmpty()) << b->text().toStdString();
-    if (!k.isEmpty()) EXPECT_TRUE(keys.insert(k[0].toCombined()).second) << b->text().toStdString();
+    if (!k.isEmpty()) {
+      EXPECT_TRUE(keys.insert(k[0].toCombined()).second) << b->text().toStdString();
+    }
   }
 }
 
