@@ -32,36 +32,41 @@ namespace {
 
 using namespace mb;
 
-// Messages go to stderr; the program asks nothing.
-class StderrPrompts final : public Prompts {
+// Every message goes to one sink (stderr, or a box before a window run); the program asks
+// nothing, so every question is answered No.
+class OneWayPrompts final : public Prompts {
  public:
-  void Information(std::string_view t, std::string_view) override { Say(t); }
-  void Warning(std::string_view t, std::string_view) override { Say(t); }
-  void Error(std::string_view t, std::string_view) override { Say(t); }
+  using Sink = void (*)(std::string_view);
+  explicit OneWayPrompts(Sink say) : say_(say) {}
+  void Information(std::string_view t, std::string_view) override { say_(t); }
+  void Warning(std::string_view t, std::string_view) override { say_(t); }
+  void Error(std::string_view t, std::string_view) override { say_(t); }
   bool YesNo(std::string_view t, std::string_view) override {
-    Say(t);
+    say_(t);
     return false;
   }
   Answer YesNoCancel(std::string_view t, std::string_view) override {
-    Say(t);
+    say_(t);
     return Answer::No;
   }
   Answer YesNoAll(std::string_view t, std::string_view) override {
-    Say(t);
+    say_(t);
     return Answer::No;
   }
   std::optional<std::string> InputText(std::string_view, std::string_view label, std::string_view,
                                        int) override {
-    Say(label);
+    say_(label);
     return std::nullopt;
   }
   void MissingRequiredFields(const std::vector<std::string>&) override {}
 
  private:
-  static void Say(std::string_view t) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(t.size()), t.data());
-  }
+  Sink say_;
 };
+
+void SayOnStderr(std::string_view t) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(t.size()), t.data());
+}
 
 class BarProgress final : public Progress {
  public:
@@ -98,35 +103,10 @@ bool HaveDisplay() {
   return (x && *x) || (wl && *wl);
 }
 
-// Messages before the run (no organization, a company that does not open) in a box.
-class BoxPrompts final : public Prompts {
- public:
-  void Information(std::string_view t, std::string_view) override { Box(t); }
-  void Warning(std::string_view t, std::string_view) override { Box(t); }
-  void Error(std::string_view t, std::string_view) override { Box(t); }
-  bool YesNo(std::string_view t, std::string_view) override {
-    Box(t);
-    return false;
-  }
-  Answer YesNoCancel(std::string_view t, std::string_view) override {
-    Box(t);
-    return Answer::No;
-  }
-  Answer YesNoAll(std::string_view t, std::string_view) override {
-    Box(t);
-    return Answer::No;
-  }
-  std::optional<std::string> InputText(std::string_view, std::string_view label, std::string_view,
-                                       int) override {
-    Box(label);
-    return std::nullopt;
-  }
-  void MissingRequiredFields(const std::vector<std::string>&) override {}
-
-  static void Box(std::string_view t) {
-    QMessageBox::warning(nullptr, QStringLiteral("Rebalance Funds"), ToQt(t));
-  }
-};
+// Messages before a window run (no organization, a company that does not open) in a box.
+void SayInBox(std::string_view t) {
+  QMessageBox::warning(nullptr, QStringLiteral("Rebalance Funds"), ToQt(t));
+}
 
 }  // namespace
 
@@ -160,14 +140,14 @@ int main(int argc, char** argv) {
   }
   const auto fail = [&](const std::string& message) {
     std::fprintf(stderr, "RebalanceFunds: %s\n", message.c_str());
-    if (window) BoxPrompts::Box(message);
+    if (window) SayInBox(message);
     return 1;
   };
   try {
     const auto configDir = ConfigDirectory();
     Registry registry(configDir);
-    StderrPrompts consolePrompts;
-    BoxPrompts boxPrompts;
+    OneWayPrompts consolePrompts(SayOnStderr);
+    OneWayPrompts boxPrompts(SayInBox);
     Prompts& prompts = window ? static_cast<Prompts&>(boxPrompts) : consolePrompts;
     BarProgress progress;
     NullLog log;

@@ -30,9 +30,9 @@ enum SegmentLevel : int {
 int SegmentKind(int level);
 
 struct SegmentDef {
-  int size = 0;        // digits, 0 = not used
-  std::string mask;    // first `size` characters of "000000"
-  int level = 0;       // 1-6
+  int size = 0;      // digits, 0 = not used
+  std::string mask;  // first `size` characters of "000000"
+  int level = 0;     // 1-6
   bool used = false;
   std::string name;
   int kind = 0;
@@ -137,6 +137,10 @@ std::vector<int64_t> HandlesForFunds(std::string_view fundList, int type);
 // Undepositied-funds accounts count as bank accounts in account lists.
 bool IsUndepositedFundsAccount(int64_t handle);
 bool IsPseudoAccount(int64_t handle);
+// The accounts the names' opening balances are written against (no fund, no fund balancing).
+inline bool IsOpeningBalanceAccount(int64_t handle) {
+  return handle == kVendorOpeningBalances || handle == kClientOpeningBalances;
+}
 }  // namespace system_accounts
 
 struct SystemAccountInfo {

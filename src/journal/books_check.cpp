@@ -139,7 +139,8 @@ BooksCheckResult CheckBooks(company::CompanyServices& services) {
            Sprintf("%d fund-balancing transactions point at it", fbTransactions.size())});
 
     // Net of every fund over the transaction and its fund balancing; rows crediting the
-    // "to be printed" placeholder are never balanced and stay out.
+    // "to be printed" placeholder and the names' opening-balance rows are never balanced and
+    // stay out.
     std::map<int64_t, Money> net;
     std::set<int64_t> unknown;
     auto add = [&](int64_t account, Money amount) {
@@ -155,6 +156,9 @@ BooksCheckResult CheckBooks(company::CompanyServices& services) {
       for (const auto& r : rows) {
         if (r.FKey_AccountNumber_Debit != 0 && r.FKey_AccountNumber_Credit != 0 &&
             r.FKey_AccountNumber_Credit == accounts::system_accounts::kToBePrinted)
+          continue;
+        if (accounts::system_accounts::IsOpeningBalanceAccount(r.FKey_AccountNumber_Debit) ||
+            accounts::system_accounts::IsOpeningBalanceAccount(r.FKey_AccountNumber_Credit))
           continue;
         add(r.FKey_AccountNumber_Debit, r.Amount);
         add(r.FKey_AccountNumber_Credit, -r.Amount);

@@ -60,6 +60,11 @@ void FundBalanceAccumulator::Update(const JournalRow& row, int64_t balancedTrans
                                     int64_t userId, Date today) {
   const int64_t dr = row.FKey_AccountNumber_Debit;
   const int64_t cr = row.FKey_AccountNumber_Credit;
+  // The names' opening balances are written against pseudo accounts that belong to no fund;
+  // balancing them would write a due to / due from row against no account.
+  if (accounts::system_accounts::IsOpeningBalanceAccount(dr) ||
+      accounts::system_accounts::IsOpeningBalanceAccount(cr))
+    return;
   std::pair<int64_t, int64_t> key;
   Money amount = row.Amount;
   if (dr != 0 && cr != 0) {

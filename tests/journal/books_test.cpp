@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "accounts/account_structure.h"
 #include "core/format.h"
 #include "engine_fixture.h"
 #include "journal/books_check.h"
@@ -107,6 +108,36 @@ TEST_F(WholeBooks, CheckReportsEntriesSavedOutOfBalanceAndStrayReversingCopies) 
   const auto after = FundBalancing(h);
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after[0].Pkey_Journal, before[0].Pkey_Journal);
+}
+
+TEST_F(WholeBooks, OpeningBalanceRowsOfNamesTakeNoFundBalancing) {
+  // A vendor's and a client's opening balance, as the opening-balance lock writes them: on the
+  // books-closed date against the pseudo accounts, which belong to no fund.
+  store::WriteScope scope(Books());
+  journal::JournalRow row;
+  row.Pkey_Journal = 1999999990;
+  row.Key_Transaction = 959999990;
+  row.Hkey_JournalClass = 501000;
+  row.DateOfTransaction = Date::Ymd(2025, 12, 31);
+  row.Reference = "OpenBal";
+  row.Amount = *Money::Parse("400.00");
+  row.FKey_AccountNumber_Debit = accounts::system_accounts::kVendorOpeningBalances;
+  row.FKey_AccountNumber_Credit = Account("01-100-6100");
+  engine_.Store().Insert(row);
+  row.Pkey_Journal = 1999999991;
+  row.Key_Transaction = 959999991;
+  row.FKey_AccountNumber_Debit = Account("02-100-1010");
+  row.FKey_AccountNumber_Credit = accounts::system_accounts::kClientOpeningBalances;
+  engine_.Store().Insert(row);
+  scope.Commit();
+
+  EXPECT_TRUE(journal::CheckBooks(Services()).Clean());
+  const auto rows = Count("SELECT count(*) FROM \"qxJournal_V1\"");
+  const auto result = journal::RebalanceFunds(engine_, engine_.Services().Context().progress);
+  EXPECT_EQ(result.rebuilt, 0);
+  EXPECT_TRUE(result.messages.empty());
+  EXPECT_EQ(FbTransactions(), 0);
+  EXPECT_EQ(Count("SELECT count(*) FROM \"qxJournal_V1\""), rows);
 }
 
 TEST_F(WholeBooks, RebalanceRemovesFundBalancingThatIsNoLongerDue) {

@@ -4,8 +4,10 @@
 
 #include <QFontInfo>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 
-#include <cstdio>
+#include <filesystem>
 
 #include "core/errors.h"
 #include "render/qt_text_measurer.h"
@@ -19,15 +21,25 @@ namespace {
 
 using namespace reports;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen((command + " 2>&1").c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
+// Runs a program with its arguments (no shell in between) and returns what it wrote to
+// standard output and standard error.
+std::string RunTool(const QString& program, const QStringList& arguments) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(program, arguments);
+  if (!p.waitForFinished(60000)) return {};
+  return p.readAll().toStdString();
+}
+
+std::string PdfInfo(const std::filesystem::path& file) {
+  return RunTool(QStringLiteral("pdfinfo"), {QString::fromStdString(file.string())});
+}
+
+std::string PdfText(const std::filesystem::path& file, bool raw = false) {
+  QStringList args;
+  if (raw) args << QStringLiteral("-raw");
+  args << QString::fromStdString(file.string()) << QStringLiteral("-");
+  return RunTool(QStringLiteral("pdftotext"), args);
 }
 
 TEST(ReportFonts, LogicalFamiliesAreTheDejaVuFonts) {
@@ -120,11 +132,11 @@ TEST(ReportPainter, PdfHasThePaperSizeAndRealText) {
   TempDir dir;
   const auto file = dir / "pages.pdf";
   render::WritePdf(render::LayOut(Pages(2, true)), file);
-  const std::string info = Shell("pdfinfo '" + file.string() + "'");
+  const std::string info = PdfInfo(file);
   EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
   EXPECT_NE(info.find("792 x 612 pts"), std::string::npos) << info;
   EXPECT_NE(info.find("Title:           Pages"), std::string::npos) << info;
-  const std::string text = Shell("pdftotext '" + file.string() + "' -");
+  const std::string text = PdfText(file);
   EXPECT_NE(text.find("Café – Zoë 1"), std::string::npos) << text;
   EXPECT_NE(text.find("Café – Zoë 2"), std::string::npos) << text;
 
@@ -133,7 +145,7 @@ TEST(ReportPainter, PdfHasThePaperSizeAndRealText) {
 }
 
 bool HavePdfToText() {
-  return Shell("command -v pdftotext").find("pdftotext") != std::string::npos;
+  return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
 // Searching or copying from a PDF finds the text as typed: "ffi", "fl" and the like are drawn
@@ -155,7 +167,7 @@ TEST(ReportPainter, PdfTextHasNoLigatures) {
   TempDir dir;
   const auto file = dir / "ligatures.pdf";
   render::WritePdf(render::LayOut(Report(def, t)), file);
-  const std::string text = Shell("pdftotext -raw '" + file.string() + "' -");
+  const std::string text = PdfText(file, true);
   for (const auto& w : words) {
     size_t count = 0;
     for (size_t at = text.find(w); at != std::string::npos; at = text.find(w, at + 1)) ++count;
@@ -172,12 +184,12 @@ TEST(ReportPainter, PrintsThePageRangeTheUserChose) {
   printer.setPrintRange(QPrinter::PageRange);
   printer.setFromTo(2, 3);
   ASSERT_TRUE(render::PrintPages(render::LayOut(Pages(4, false)), printer));
-  const std::string text = Shell("pdftotext '" + file.string() + "' -");
+  const std::string text = PdfText(file);
   EXPECT_EQ(text.find("Zoë 1"), std::string::npos) << text;
   EXPECT_NE(text.find("Zoë 2"), std::string::npos) << text;
   EXPECT_NE(text.find("Zoë 3"), std::string::npos) << text;
   EXPECT_EQ(text.find("Zoë 4"), std::string::npos) << text;
-  EXPECT_NE(Shell("pdfinfo '" + file.string() + "'").find("612 x 792 pts"), std::string::npos);
+  EXPECT_NE(PdfInfo(file).find("612 x 792 pts"), std::string::npos);
 }
 
 }  // namespace
