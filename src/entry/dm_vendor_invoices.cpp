@@ -454,8 +454,13 @@ void TdmVendorInvoices::AddLine(int64_t account, std::optional<Money> amount,
   lines_.CheckBrowseMode();
   lines_.Append();
   lines_.FieldByName("Description").Set(Value(description));
-  if (amount) lines_.FieldByName("Amount").Set(Value(*amount));
+  // The account first: it fills the line with the remainder, which a given amount (a
+  // credit line's negative one too) then replaces.
   lines_.FieldByName("hAccount").Set(Value(account));
+  if (amount) {
+    if (!lines_.Editing()) lines_.Edit();
+    lines_.FieldByName("Amount").Set(Value(*amount));
+  }
   lines_.CheckBrowseMode();
 }
 
@@ -540,6 +545,7 @@ bool TdmVendorInvoices::CanSave(bool /*isExisting*/) {
     ShowInfo(text::kPaymentsMade);
     return false;
   }
+  if (h > 0 && IsTransactionInClosedPeriod(h)) return false;
   if (!CheckRequired()) return false;
   {
     store::BookmarkKeeper keep(lines_);
@@ -619,8 +625,13 @@ void TdmVendorInvoices::Saved() {
 
 void TdmVendorInvoices::PrepareToLeave() {
   const int64_t h = ThisTransaction();
-  if (h <= 0 || Modified() || !HasPayments(h)) return;
-  // Nothing of a paid bill is written on the way out: the move goes on as after a cancel.
+  if (h <= 0 || Modified()) return;
+  const auto stored = SrcJrnl().StoredDate(h);
+  const bool closed = stored && SrcJrnl().CheckDate(*stored) ==
+                                    journal::TqxSrcJrnl::DateCheck::OnOrBeforeBooksClosed;
+  if (!closed && !HasPayments(h)) return;
+  // Nothing of a paid bill, or of one in the closed period, is written on the way out: the
+  // move goes on as after a cancel.
   ModifiedTest().SetModified(true);
   CancelChanges();
 }

@@ -124,7 +124,8 @@ class TdmVendorInvoices : public journal::TdmAncestor {
   // --- Commands -------------------------------------------------------------------------
   // Delete with the screen's refusals (closed period, cleared, payments); true when deleted.
   bool DeleteBill();
-  // Before New, Next, Previous and OK: a paid bill shown unchanged is left without saving.
+  // Before New, Next, Previous and OK: a paid bill, or one in the closed period, shown
+  // unchanged is left without saving.
   void PrepareToLeave();
   // A check with an amount pays the bill (voided checks keep their rows with amount 0).
   bool HasPayments(int64_t hTransaction);

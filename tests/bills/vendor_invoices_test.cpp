@@ -227,6 +227,28 @@ TEST_F(VendorInvoicesTest, AChangedAddressReachesTheVendorOnlyOnYes) {
   EXPECT_EQ(AddressOf(acme), "PO Box 9\r\nSpringfield");
 }
 
+TEST_F(VendorInvoicesTest, ABillInTheClosedPeriodIsShownButNeitherSavedNorDeleted) {
+  const int64_t h = SaveNew(acme, "C-1", {{Supplies(), "30"}, {Salaries(), "-5"}});
+  ASSERT_GT(h, 0);
+  // A credit line keeps its negative amount.
+  ASSERT_EQ(Rows(h).size(), 2u);
+  EXPECT_EQ(Rows(h)[1].Amount, M("-5"));
+  SetBooksClosed(Date::Ymd(2024, 2, 29));
+  auto closed = OpenModule();
+  closed->OpenBill(h);
+  Prompts().Clear();
+  closed->PrepareToLeave();
+  EXPECT_TRUE(closed->NavigateNew());
+  EXPECT_TRUE(Prompts().Entries().empty()) << Prompts().LastText();
+  closed->OpenBill(h);
+  closed->SetHeaderValue("Memo", Value(std::string("late")));
+  EXPECT_FALSE(closed->SaveIfNeeded());
+  EXPECT_EQ(Prompts().LastText(), journal::entry_text::kClosedPeriod);
+  EXPECT_FALSE(closed->DeleteBill());
+  EXPECT_EQ(Prompts().LastText(), journal::entry_text::kClosedPeriod);
+  EXPECT_EQ(Rows(h).size(), 2u);
+}
+
 TEST_F(VendorInvoicesTest, RequiredFieldsAndTheOpeningRule) {
   dm->SetHeaderValue("AmountDue", Value(M("5")));
   dm->AddLine(Supplies(), M("5"));
