@@ -18,6 +18,7 @@
 #include "ui/common/field_editors.h"
 #include "ui/entry/vendor_invoices_window.h"
 #include "ui/names/name_list_windows.h"
+#include "ui/reports/report_preview.h"
 #include "ui_shell/window_fixture.h"
 
 namespace mb::test {
@@ -170,6 +171,10 @@ TEST_F(VendorInvoicesWindowTest, TheMainWindowOpensTheScreenOnlyWithVendorsAndSh
   EXPECT_EQ(ui::OpenVendorInvoicesWindow(w), f);
   EXPECT_EQ(dm.ThisTransaction(), h);
   EXPECT_EQ(f->ReferenceEdit()->text(), QStringLiteral("B-1"));
+  // Print previews the bill: its line and the payables account's credit.
+  f->PrintButton()->click();
+  ASSERT_NE(f->LastPreview(), nullptr);
+  EXPECT_EQ(f->LastPreview()->GetReport().Source().RowCount(), 2);
 }
 
 }  // namespace

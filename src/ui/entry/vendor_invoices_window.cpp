@@ -218,7 +218,9 @@ void TfrmVendorInvoices::AcceptAndClose() {
 }
 
 bool TfrmVendorInvoices::PrintTransaction() {
-  if (!TfrmAncestor::PrintTransaction()) return false;
+  // A stored bill shown unchanged is printed as it stands: one a check pays, or one in the
+  // closed period, could not be saved again.
+  if (dm_->Modified() && !TfrmAncestor::PrintTransaction()) return false;
   return Guarded([this] {
     const std::string billLine = "Bill " + dm_->GetReference() + " of " +
                                  dm_->GetTransactionDate().ToUs() +
