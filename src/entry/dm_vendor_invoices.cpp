@@ -464,12 +464,6 @@ void TdmVendorInvoices::AddLine(int64_t account, std::optional<Money> amount,
   lines_.CheckBrowseMode();
 }
 
-void TdmVendorInvoices::SetLineAccount(int64_t account) {
-  if (!lines_.Editing()) lines_.IsEmpty() ? lines_.Append() : lines_.Edit();
-  lines_.FieldByName("hAccount").Set(Value(account));
-  lines_.CheckBrowseMode();
-}
-
 bool TdmVendorInvoices::DeleteLine() {
   if (lines_.State() == store::DatasetState::Insert) {
     lines_.Cancel();

@@ -109,7 +109,6 @@ class TdmVendorInvoices : public journal::TdmAncestor {
   void SetAddress(const std::string& address);
   // Appends a line with its account (the remainder fills it when no amount is given).
   void AddLine(int64_t account, std::optional<Money> amount, const std::string& description = {});
-  void SetLineAccount(int64_t account);
   // Asks, then deletes the current line; true when it went.
   bool DeleteLine();
 
