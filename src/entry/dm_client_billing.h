@@ -111,6 +111,12 @@ class TdmRevenueJournal : public journal::TdmAncestor {
   void LoadLookups();
   bool HasClients() const { return !allClients_.empty(); }
   const BillingClient* Client(int64_t key) const;
+  // Every client's key, ordered by name.
+  std::vector<int64_t> ClientKeys() const {
+    std::vector<int64_t> keys;
+    for (const BillingClient& c : allClients_) keys.push_back(c.key);
+    return keys;
+  }
   // Lookups by the shown or stored number (accounts), by number or name (clients, case
   // ignored), by label or id (terms); 0 when none.
   int64_t FindAccount(const std::string& text);
