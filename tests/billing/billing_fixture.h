@@ -19,7 +19,10 @@ namespace mb::test {
 
 inline Money M(const char* text) { return *Money::Parse(text); }
 
-class BillingFixture : public BooksFixture {
+class Receivables {
+ private:
+  BooksFixture& f_;
+
  public:
   struct ClientSpec {
     std::string name;
@@ -32,17 +35,17 @@ class BillingFixture : public BooksFixture {
     bool inactive = false;
   };
 
-  BillingFixture() {
-    const int64_t segment = AddSegment(accounts::kObjectCodeLevel, 1300, "Tuition Due", 2);
-    Books().Execute(
+  explicit Receivables(BooksFixture& books) : f_(books) {
+    const int64_t segment = f_.AddSegment(accounts::kObjectCodeLevel, 1300, "Tuition Due", 2);
+    f_.Books().Execute(
         "UPDATE \"qxReceivableType\" SET \"hReceivableType\" = 2 WHERE \"hSegment\" = :h",
         {{"h", Value(segment)}});
-    tuition = Link(1, 100, 1300);
-    Services().ChartOfAccountsCache().MarkStale();
+    tuition = f_.Link(1, 100, 1300);
+    f_.Services().ChartOfAccountsCache().MarkStale();
   }
 
   int64_t AddClient(const ClientSpec& spec) {
-    names::TdmCustomer module(Services());
+    names::TdmCustomer module(f_.Services());
     names::ClientRecord r = names::TdmCustomer::NewClient();
     r.name.name = spec.name;
     r.name.number = spec.number;
@@ -51,10 +54,11 @@ class BillingFixture : public BooksFixture {
     if (spec.receivable) names::TdmCustomer::SetReceivableAccount(r, names::rtRec, spec.receivable);
     if (spec.education) names::TdmCustomer::SetReceivableAccount(r, names::rtEdu, spec.education);
     r.terms = spec.terms ? spec.terms : 1;
-    EXPECT_TRUE(module.Save(r)) << Prompts().LastText();
+    EXPECT_TRUE(module.Save(r)) << f_.Prompts().LastText();
     if (spec.inactive)
-      Books().Execute("UPDATE \"qxReceivable_V1\" SET \"Inactive\" = 1 WHERE \"Fkey_Names\" = :k",
-                      {{"k", Value(r.name.key)}});
+      f_.Books().Execute(
+          "UPDATE \"qxReceivable_V1\" SET \"Inactive\" = 1 WHERE \"Fkey_Names\" = :k",
+          {{"k", Value(r.name.key)}});
     return r.name.key;
   }
 
@@ -68,7 +72,7 @@ class BillingFixture : public BooksFixture {
   // handle, or 0 when the engine refused.
   int64_t WriteReceipt(Date date, const std::string& reference, int64_t payer, int64_t fund,
                        const std::vector<ReceiptLine>& lines) {
-    journal::TqxSrcJrnl e(Services());
+    journal::TqxSrcJrnl e(f_.Services());
     store::MemTable header("Control"), detail("Detail");
     header.AddField("hThisTransaction", store::FieldType::Integer);
     header.AddField("hBank", store::FieldType::Integer);
@@ -84,7 +88,7 @@ class BillingFixture : public BooksFixture {
     header.Open();
     detail.Open();
     e.OpenJournal();
-    e.SetBooksClosedDate(Services().PostingLockDate());
+    e.SetBooksClosedDate(f_.Services().PostingLockDate());
     e.SetClock([] { return Date::Ymd(2026, 6, 15); });
     e.DataSets.Control = &header;
     e.DataSets.Detail = &detail;
@@ -120,7 +124,7 @@ class BillingFixture : public BooksFixture {
     header.Append();
     header.FieldByName("hThisTransaction").Set(Value(int64_t{0}));
     header.FieldByName("hBank").Set(
-        Value(SystemAccount(fund, accounts::system_accounts::kUndepositedFunds)));
+        Value(f_.SystemAccount(fund, accounts::system_accounts::kUndepositedFunds)));
     header.FieldByName("hPayor").Set(Value(payer));
     header.FieldByName("DateOfTransaction").Set(Value(date));
     header.FieldByName("Reference").Set(Value(reference));
@@ -133,10 +137,10 @@ class BillingFixture : public BooksFixture {
 
   // Deletes a stored transaction through the engine (its links left unasked).
   void DeleteThroughEngine(int64_t h) {
-    journal::TqxSrcJrnl e(Services());
+    journal::TqxSrcJrnl e(f_.Services());
     store::MemTable header("Control"), detail("Detail");
     e.OpenJournal();
-    e.SetBooksClosedDate(Services().PostingLockDate());
+    e.SetBooksClosedDate(f_.Services().PostingLockDate());
     e.OnDeleteFail = [](bool& anyway, int64_t, int64_t, int64_t, journal::TFailureType) {
       anyway = true;
     };
@@ -160,22 +164,27 @@ class BillingFixture : public BooksFixture {
     e.LinkingFields.hThisTransaction = "hThisTransaction";
     e.SetAllowAddNew(true);
     ASSERT_TRUE(e.GotoTransaction(h));
-    ASSERT_TRUE(e.DeleteTransaction()) << Prompts().LastText();
+    ASSERT_TRUE(e.DeleteTransaction()) << f_.Prompts().LastText();
   }
 
   int64_t Rows(int64_t h) {
-    return Books()
+    return f_.Books()
         .ScalarValue("SELECT COUNT(*) FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h",
                      {{"h", Value(h)}})
         .AsInteger();
   }
 
-  int64_t receivable = Account("01-100-1200");
+  int64_t receivable = f_.Account("01-100-1200");
   int64_t tuition = 0;
-  int64_t contributions = Account("01-100-5010");
-  int64_t programs = Account("01-200-5010");
-  int64_t restrictedIncome = Account("02-100-5010");
-  int64_t bank = Account("01-100-1010");
+  int64_t contributions = f_.Account("01-100-5010");
+  int64_t programs = f_.Account("01-200-5010");
+  int64_t restrictedIncome = f_.Account("02-100-5010");
+  int64_t bank = f_.Account("01-100-1010");
+};
+
+class BillingFixture : public BooksFixture, public Receivables {
+ public:
+  BillingFixture() : Receivables(static_cast<BooksFixture&>(*this)) {}
 };
 
 }  // namespace mb::test
