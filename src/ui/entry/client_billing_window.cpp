@@ -149,8 +149,9 @@ bool TfrmRevenueJournal::ShowStep() {
       CloseScreen(this);
       return false;
     }
-    for (LookupBox* box : {static_cast<LookupBox*>(arAccount_), static_cast<LookupBox*>(terms_),
-                           static_cast<LookupBox*>(clientNumber_), static_cast<LookupBox*>(client_)})
+    for (LookupBox* box :
+         {static_cast<LookupBox*>(arAccount_), static_cast<LookupBox*>(terms_),
+          static_cast<LookupBox*>(clientNumber_), static_cast<LookupBox*>(client_)})
       box->Reload();
     return true;
   });
@@ -204,8 +205,9 @@ bool TfrmRevenueJournal::PrintTransaction() {
     const std::string line = "Invoice " + dm_->GetReference() + " of " +
                              dm_->GetTransactionDate().ToUs() + (c ? " to " + c->name : "") +
                              ", due " + dm_->mdControl().FieldByName("DateBillDue").AsDate().ToUs();
-    auto report = reports::JournalEntryReport(dm_->PrintRows(), DataModule().Services().CompanyName(),
-                                              line, dm_->mdControl().FieldByName("Memo").AsString());
+    auto report =
+        reports::JournalEntryReport(dm_->PrintRows(), DataModule().Services().CompanyName(), line,
+                                    dm_->mdControl().FieldByName("Memo").AsString());
     preview_ = ShowReportPreview(this, report, GetPrompts());
     return preview_ != nullptr;
   });

@@ -50,6 +50,7 @@ TfrmDepositHistory::TfrmDepositHistory(company::CompanyServices& services, Entry
   total_ = new QLabel(Body());
   total_->setObjectName(QStringLiteral("lTotal"));
   total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  total_->setMinimumWidth(120);
 
   auto* top = new QGridLayout;
   top->addWidget(new QLabel(QStringLiteral("Bank Account"), Body()), 0, 0);
@@ -155,6 +156,7 @@ TfrmNewDeposit::TfrmNewDeposit(company::CompanyServices& services, EntryFormHost
   total_ = new QLabel(this);
   total_->setObjectName(QStringLiteral("lTotal"));
   total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  total_->setMinimumWidth(120);
   selectAll_ = new QPushButton(QStringLiteral("&Select All"), this);
   selectAll_->setObjectName(QStringLiteral("btnSelectAll"));
   clearAll_ = new QPushButton(QStringLiteral("C&lear All"), this);
