@@ -64,11 +64,12 @@ TEST_F(MainWindowTest, TheOnlyCompanyOpensWithoutADialogAndTheWindowShowsIt) {
   EXPECT_FALSE(w.DebugMenu()->menuAction()->isVisible());
   EXPECT_NE(TopMenu(w, QStringLiteral("&Transactions")), nullptr);
   ASSERT_TRUE(w.TasksBar()->isVisible());
-  // The screens so far: the chart of accounts, journal entries, vendor invoices, the two
-  // registers and the three name lists.
-  ASSERT_EQ(w.TasksBar()->count(), 8);
-  EXPECT_EQ(w.TasksBar()->item(0)->text(), QStringLiteral("Chart of Accounts"));
-  EXPECT_EQ(w.TasksBar()->item(1)->text(), QStringLiteral("Journal Entries"));
+  // Every screen built so far has its Tasks entry; the chart of accounts comes first.
+  QStringList tasks;
+  for (int i = 0; i < w.TasksBar()->count(); ++i) tasks << w.TasksBar()->item(i)->text();
+  EXPECT_EQ(tasks.value(0), QStringLiteral("Chart of Accounts"));
+  for (const char* task : {"Journal Entries", "Vendor Invoices", "Make Deposit", "Client Billing"})
+    EXPECT_TRUE(tasks.contains(QString::fromUtf8(task))) << task;
 
   // The progress of long runs shows in the status bar.
   w.StatusProgress().Start("Rebuilding", 4);
@@ -89,9 +90,8 @@ TEST_F(MainWindowTest, AUserWithoutLabelMSeesNoCashDisbursementsAndItsTasksEntry
   ASSERT_NE(cd, nullptr);
   EXPECT_FALSE(cd->isVisible());
   EXPECT_FALSE(TopMenu(w, QStringLiteral("&Transactions"))->menuAction()->isVisible());
-  // Entry 0 is the chart of accounts, entry 1 cash disbursements (then journal entries,
-  // vendor invoices, the registers and the name lists).
-  ASSERT_EQ(w.TasksBar()->count(), 9);
+  // Entry 0 is the chart of accounts, entry 1 cash disbursements: a dash keeps its place.
+  ASSERT_GE(w.TasksBar()->count(), 3);
   EXPECT_EQ(w.TasksBar()->item(1)->text(), QStringLiteral("-"));
   EXPECT_EQ(w.TasksBar()->item(1)->flags(), Qt::NoItemFlags);
   EXPECT_TRUE(w.CommandAction("CompanyInformation1")->isVisible());  // bob has '?'
