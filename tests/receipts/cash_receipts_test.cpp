@@ -357,3 +357,30 @@ TEST_F(CashReceiptsTest, InactiveClientsAndReusedReferencesAreRefused) {
 
 }  // namespace
 }  // namespace mb::test
+
+namespace mb::test {
+namespace {
+
+TEST_F(CashReceiptsTest, ACashGiftOfTheFundRaisingProgramIsShownReadOnly) {
+  Fill(Date::Ymd(2026, 3, 3), "GIFT-1", Undeposited(1), {{Income(), "40.00", "gift"}});
+  SetHeader("hName", Value(client));
+  engine_.ControlFields.AccountNumberType = journal::TisDBCR::isDebit;
+  engine_.ControlFields.SetJournalClass(TJrnlEnum::jeCASHGIFT);
+  ASSERT_TRUE(engine_.SaveTransaction()) << Prompts().LastText();
+  const int64_t gift = HeaderHandle();
+
+  auto dm = OpenReceipts(gift);
+  EXPECT_TRUE(dm->IsCashGift());
+  EXPECT_FALSE(dm->IsClientPayment());  // no invoices for a gift, even from a client
+  for (const char* f : {"Amount", "Reference", "DateOfTransaction", "hPayor", "hBank"})
+    EXPECT_TRUE(dm->mdControl().FieldByName(f).readOnly) << f;
+  EXPECT_FALSE(dm->DeleteReceipt());
+  EXPECT_EQ(Prompts().LastText(), journal::entry_text::kFundRaising);
+  // A new receipt after it is an ordinary one again.
+  ASSERT_TRUE(dm->NavigateNew());
+  EXPECT_FALSE(dm->IsCashGift());
+  EXPECT_FALSE(dm->mdControl().FieldByName("Amount").readOnly);
+}
+
+}  // namespace
+}  // namespace mb::test
