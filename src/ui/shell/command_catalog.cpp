@@ -15,6 +15,7 @@ void RegisterOpeningBalanceCommands(CommandRegistry& registry);
 void RegisterNameCommands(CommandRegistry& registry);
 void RegisterJournalEntryCommands(CommandRegistry& registry);
 void RegisterCashReceiptCommands(CommandRegistry& registry);
+void RegisterBillingDepositCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -28,6 +29,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterNameCommands(registry);
   RegisterJournalEntryCommands(registry);
   RegisterCashReceiptCommands(registry);
+  RegisterBillingDepositCommands(registry);
 }
 
 }  // namespace mb::ui
