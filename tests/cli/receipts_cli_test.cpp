@@ -100,5 +100,24 @@ TEST_F(ReceiptsCli, ClientPaymentsAndCashReceipts) {
   EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
 }
 
+// Billing, receipts and deposits agree: what a receipt applies shows in the invoice list, a
+// deposit changes no balance, and the rest paid closes the invoice.
+TEST_F(ReceiptsCli, AnInvoicePaidInTwoReceiptsAroundADeposit) {
+  Ok({"enter", "invoice", "--client", "C1", "--date", "02/10/2026", "--ref", "INV-1", "--line",
+      "01-100-5010:500"});
+  Ok({"enter", "receipt", "--date", "03/10/2026", "--client", "C1", "--apply", "INV-1:200", "--ref",
+      "R-1"});
+  const std::string owed = "INV-1,01-100-1200,500.00,200.00,300.00";
+  EXPECT_NE(Ok({"invoices", "--client", "C1", "--format", "csv"}).find(owed), std::string::npos);
+  Ok({"enter", "deposit", "--bank", "01-100-1010", "--date", "03/12/2026", "--all"});
+  EXPECT_NE(Ok({"invoices", "--client", "C1", "--format", "csv"}).find(owed), std::string::npos);
+  Ok({"enter", "receipt", "--date", "03/13/2026", "--client", "C1", "--apply", "INV-1", "--ref",
+      "R-2"});
+  EXPECT_EQ(Ok({"invoices", "--client", "C1", "--open", "--format", "csv"}).find("INV-1"),
+            std::string::npos);
+  const CliResult r = cli_.Run({"check"});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+}
+
 }  // namespace
 }  // namespace mb::test
