@@ -130,9 +130,22 @@ TdmRevenueJournal::TdmRevenueJournal(company::CompanyServices& services) : TdmAn
   BindEngine();
   header_.Open();
   lines_.Open();
+  const int address = header_.FieldByName("Address").Index();
+  auto watch = [this](store::Dataset& ds, int ignored) {
+    return ds.AddObserver([this, ignored](const store::DataChangeEvent& e) {
+      if (e.change == store::DataChange::FieldChanged && e.field != ignored && !Loading())
+        edited_ = true;
+      if (e.change == store::DataChange::RowDeleted && !Loading()) edited_ = true;
+    });
+  };
+  headerObserver_ = watch(header_, address);
+  linesObserver_ = watch(lines_, -1);
 }
 
-TdmRevenueJournal::~TdmRevenueJournal() = default;
+TdmRevenueJournal::~TdmRevenueJournal() {
+  header_.RemoveObserver(headerObserver_);
+  lines_.RemoveObserver(linesObserver_);
+}
 
 bool TdmRevenueJournal::Loading() { return quiet_ || ModifiedTest().EngineLoading(); }
 
@@ -166,6 +179,7 @@ void TdmRevenueJournal::DefineFields() {
     d.FieldByName("AmountDue").Set(Value(Money()));
     for (const char* f : {"hClient", "hTerms"}) d.FieldByName(f).Set(Value(int64_t{0}));
     if (ModifiedTest().EngineLoading()) return;
+    edited_ = false;
     const Date date = nextDate_.IsEmpty() ? DefaultDate() : nextDate_;
     d.FieldByName("hAccountsReceivable").Set(Value(CurrentControlAccount()));
     d.FieldByName("DateOfTransaction").Set(Value(date));
@@ -535,6 +549,7 @@ bool TdmRevenueJournal::TakeHandOff(names::NameHandOff& handOff) {
 // ----------------------------------------------------------------------------
 
 void TdmRevenueJournal::AfterLoad(int64_t h) {
+  edited_ = false;
   if (h <= 0) return;
   store::Query q(Books(),
                  "SELECT \"DateDue\", \"hTerms\", \"Memo\" FROM \"RevenueInfo\" WHERE "
@@ -569,7 +584,7 @@ bool TdmRevenueJournal::CanSave(bool isExisting) {
   const int64_t h = ThisTransaction();
   lines_.CheckBrowseMode();
   header_.CheckBrowseMode();
-  if (isExisting && Modified() && HasPayments(h)) {
+  if (isExisting && edited_ && HasPayments(h)) {
     ShowInfo(text::kPaymentsReceived);
     return false;
   }
@@ -612,6 +627,7 @@ void TdmRevenueJournal::ReadyToCommit(int64_t h) {
 }
 
 void TdmRevenueJournal::Saved() {
+  edited_ = false;
   lastSaved_ = pendingSaved_;
   lastDueDate_ = header_.FieldByName("DateBillDue").AsDate();
   nextDate_ = GetTransactionDate();

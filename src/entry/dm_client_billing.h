@@ -186,6 +186,11 @@ class TdmRevenueJournal : public journal::TdmAncestor {
   int64_t lastSaved_ = 0;
   Date lastDueDate_;
   bool quiet_ = false;  // the module itself is setting fields
+  // The invoice itself was changed since it was shown (an address kept on this invoice
+  // alone is no change of the invoice).
+  bool edited_ = false;
+  int headerObserver_ = 0;
+  int linesObserver_ = 0;
 };
 
 }  // namespace mb::entry

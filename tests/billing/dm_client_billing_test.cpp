@@ -216,6 +216,11 @@ TEST_F(BillingTest, AnInvoiceWithAPaymentIsNeitherChangedNorDeleted) {
   Prompts().Clear();
   EXPECT_TRUE(dm->SaveIfNeeded());
   EXPECT_TRUE(Prompts().Texts().empty()) << Prompts().LastText();
+  // An address kept on this invoice alone is no change of the invoice.
+  Prompts().AnswerNo();
+  dm->SetHeaderValue("Address", Value(std::string("Back office")));
+  EXPECT_TRUE(dm->SaveIfNeeded()) << Prompts().LastText();
+  EXPECT_EQ(Prompts().LastText(), text::kAddressChanged);
 
   dm->SetHeaderValue("AmountDue", Value(M("600")));
   EXPECT_FALSE(dm->SaveIfNeeded());

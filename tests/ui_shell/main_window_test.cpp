@@ -64,12 +64,13 @@ TEST_F(MainWindowTest, TheOnlyCompanyOpensWithoutADialogAndTheWindowShowsIt) {
   EXPECT_FALSE(w.DebugMenu()->menuAction()->isVisible());
   EXPECT_NE(TopMenu(w, QStringLiteral("&Transactions")), nullptr);
   ASSERT_TRUE(w.TasksBar()->isVisible());
-  // The screens so far: the chart of accounts, cash receipts, journal entries, the two
-  // registers and the three name lists.
-  ASSERT_EQ(w.TasksBar()->count(), 8);
+  // The screens so far: the chart of accounts, cash receipts, deposits, journal entries, the
+  // two registers, the three name lists and client billing.
+  ASSERT_EQ(w.TasksBar()->count(), 10);
   EXPECT_EQ(w.TasksBar()->item(0)->text(), QStringLiteral("Chart of Accounts"));
   EXPECT_EQ(w.TasksBar()->item(1)->text(), QStringLiteral("Cash Receipts"));
-  EXPECT_EQ(w.TasksBar()->item(2)->text(), QStringLiteral("Journal Entries"));
+  EXPECT_EQ(w.TasksBar()->item(2)->text(), QStringLiteral("Make Deposit"));
+  EXPECT_EQ(w.TasksBar()->item(3)->text(), QStringLiteral("Journal Entries"));
 
   // The progress of long runs shows in the status bar.
   w.StatusProgress().Start("Rebuilding", 4);
@@ -90,9 +91,9 @@ TEST_F(MainWindowTest, AUserWithoutLabelMSeesNoCashDisbursementsAndItsTasksEntry
   ASSERT_NE(cd, nullptr);
   EXPECT_FALSE(cd->isVisible());
   EXPECT_FALSE(TopMenu(w, QStringLiteral("&Transactions"))->menuAction()->isVisible());
-  // Entry 0 is the chart of accounts, entry 1 cash disbursements (then cash receipts, journal
-  // entries, the registers and the name lists).
-  ASSERT_EQ(w.TasksBar()->count(), 9);
+  // Entry 0 is the chart of accounts, entry 1 cash disbursements (then cash receipts,
+  // deposits, journal entries, the registers, the name lists and client billing).
+  ASSERT_EQ(w.TasksBar()->count(), 11);
   EXPECT_EQ(w.TasksBar()->item(1)->text(), QStringLiteral("-"));
   EXPECT_EQ(w.TasksBar()->item(1)->flags(), Qt::NoItemFlags);
   EXPECT_TRUE(w.CommandAction("CompanyInformation1")->isVisible());  // bob has '?'
