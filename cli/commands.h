@@ -18,6 +18,7 @@ void RegisterRegisterCommands(CommandTable& table);
 void RegisterOpeningCommands(CommandTable& table);
 void RegisterEnterCommands(CommandTable& table);
 void RegisterBillCommands(CommandTable& table);
+void RegisterReceiptCommands(CommandTable& table);
 void RegisterReceivablesCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
@@ -34,6 +35,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterOpeningCommands(table);
   RegisterEnterCommands(table);
   RegisterBillCommands(table);
+  RegisterReceiptCommands(table);
   RegisterReceivablesCommands(table);
 }
 

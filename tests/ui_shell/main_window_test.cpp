@@ -68,7 +68,8 @@ TEST_F(MainWindowTest, TheOnlyCompanyOpensWithoutADialogAndTheWindowShowsIt) {
   QStringList tasks;
   for (int i = 0; i < w.TasksBar()->count(); ++i) tasks << w.TasksBar()->item(i)->text();
   EXPECT_EQ(tasks.value(0), QStringLiteral("Chart of Accounts"));
-  for (const char* task : {"Journal Entries", "Vendor Invoices", "Make Deposit", "Client Billing"})
+  for (const char* task :
+       {"Journal Entries", "Vendor Invoices", "Make Deposit", "Client Billing", "Cash Receipts"})
     EXPECT_TRUE(tasks.contains(QString::fromUtf8(task))) << task;
 
   // The progress of long runs shows in the status bar.

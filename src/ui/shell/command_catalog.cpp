@@ -15,6 +15,7 @@ void RegisterOpeningBalanceCommands(CommandRegistry& registry);
 void RegisterNameCommands(CommandRegistry& registry);
 void RegisterJournalEntryCommands(CommandRegistry& registry);
 void RegisterVendorInvoiceCommands(CommandRegistry& registry);
+void RegisterCashReceiptCommands(CommandRegistry& registry);
 void RegisterBillingDepositCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
@@ -29,6 +30,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterNameCommands(registry);
   RegisterJournalEntryCommands(registry);
   RegisterVendorInvoiceCommands(registry);
+  RegisterCashReceiptCommands(registry);
   RegisterBillingDepositCommands(registry);
 }
 
