@@ -122,7 +122,8 @@ ChartForSets ReadChartForSets(company::CompanyServices& services) {
   }
   std::set<std::string> seen;
   for (const auto& g : list.Segments().Groups()) {
-    if (g->NumberText().empty()) continue;
+    // Fund system accounts carry empty cost centres: no group of the chart.
+    if (g->NumberText().empty() || Trim(g->Name()).empty()) continue;
     ChartMember m;
     m.text = g->NumberNameText();
     m.handle = g->Handle();
