@@ -20,6 +20,7 @@ void RegisterEnterCommands(CommandTable& table);
 void RegisterBillCommands(CommandTable& table);
 void RegisterReceiptCommands(CommandTable& table);
 void RegisterReceivablesCommands(CommandTable& table);
+void RegisterReportSetCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -37,6 +38,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterBillCommands(table);
   RegisterReceiptCommands(table);
   RegisterReceivablesCommands(table);
+  RegisterReportSetCommands(table);
 }
 
 }  // namespace mb::cli

@@ -72,6 +72,14 @@ std::string TMirabookSegment::NumberText() const {
   return text;
 }
 
+std::string TMirabookSegment::OwnNumberText() const {
+  if (d_.handle == -1 || d_.width <= 0 || d_.number < 0) return {};
+  std::string text = std::to_string(d_.number);
+  if (static_cast<int>(text.size()) < d_.width)
+    text.insert(0, static_cast<size_t>(d_.width) - text.size(), '0');
+  return text;
+}
+
 std::string TMirabookSegment::KeyText() const {
   return Sprintf("%.4x", static_cast<unsigned>(Handle() & 0xffffffff));
 }
@@ -131,6 +139,11 @@ TMirabookSegment& SegmentList::Add(std::unique_ptr<TMirabookSegment> s) {
 const TMirabookSegment* SegmentList::Find(int64_t handle) const {
   auto it = byHandle_.find(handle);
   return it == byHandle_.end() ? nullptr : it->second;
+}
+
+TMirabookSegment* SegmentList::FindForGrouping(int64_t handle) {
+  // Every segment in the map is owned (non-const) by this list.
+  return const_cast<TMirabookSegment*>(Find(handle));
 }
 
 const TMirabookSegment* SegmentList::Find(int level, int64_t handle) const {

@@ -57,6 +57,9 @@ class TMirabookSegment {
   int64_t Number() const { return parent_ ? parent_->Number() : d_.number; }
   const std::string& Name() const { return parent_ ? parent_->Name() : d_.name; }
   int64_t OwnHandle() const { return d_.handle; }
+  // The segment's own name and number text, whatever it is grouped under.
+  const std::string& OwnName() const { return d_.name; }
+  std::string OwnNumberText() const;
   int Level() const { return d_.level; }
   int Width() const { return d_.width; }
   const std::string& ShortName() const { return d_.shortName; }
@@ -123,6 +126,8 @@ class SegmentList {
   // A loaded segment by handle (real Segments rows and the system object codes).
   const TMirabookSegment* Find(int64_t handle) const;
   const TMirabookSegment* Find(int level, int64_t handle) const;
+  // The same segment for changing its grouping (report sets group segments after loading).
+  TMirabookSegment* FindForGrouping(int64_t handle);
   // A segment of a level for a handle the Segments table does not hold (-1 for unused
   // levels, 0 for an empty cost centre): created once, with no name.
   const TMirabookSegment& Placeholder(int level, int64_t handle, int width);
