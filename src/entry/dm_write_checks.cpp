@@ -126,6 +126,7 @@ void TdmWriteChecks::DefineFields() {
 
   header_.OnNewRecord = [this](store::Dataset& d) { NewHeader(d); };
   lines_.OnNewRecord = [this](store::Dataset& d) {
+    Hold defaults(loading_, true);  // a blank line is not a line entered
     for (const char* f :
          {"hDebit", "hSourceTransaction", "hSourceEntry", "hThisEntry", "hThisTransaction"})
       d.FieldByName(f).Set(Value(int64_t{0}));
@@ -154,8 +155,9 @@ void TdmWriteChecks::DefineFields() {
   header_.FieldByName("hVendor").OnChange = [this](store::Field& f) {
     PayeeChanged(f.AsInteger(), true);
   };
-  lines_.FieldByName("hDebit").OnChange = [this](store::Field&) {
-    if (!Interactive || loading_ || ModifiedTest().EngineLoading() || mode_ == Mode::PayBills)
+  lines_.FieldByName("hDebit").OnChange = [this](store::Field& f) {
+    if (!Interactive || loading_ || ModifiedTest().EngineLoading() || mode_ == Mode::PayBills ||
+        f.AsInteger() <= 0)
       return;
     if (lines_.FieldByName("Amount").AsMoney().IsZero() &&
         lines_.FieldByName("hSourceTransaction").AsInteger() == 0)
@@ -1034,6 +1036,31 @@ bool TdmWriteChecks::OpenPayBills() {
   return true;
 }
 
+void TdmWriteChecks::ForgetHandles() {
+  // Nothing of a failed run was stored: every check and line is new again. (The engine puts
+  // back what it can see; the lines of the other vendors' checks are filtered out of its
+  // sight.)
+  store::ControlsDisabler quietLines(lines_);
+  store::ControlsDisabler quietHeader(header_);
+  lines_.SetFiltered(false);
+  lines_.First();
+  while (!lines_.Eof()) {
+    SetField(lines_, "hThisEntry", Value(int64_t{0}));
+    SetField(lines_, "hThisTransaction", Value(int64_t{0}));
+    lines_.Next();
+  }
+  header_.First();
+  while (!header_.Eof()) {
+    SetField(header_, "hThisTransaction", Value(int64_t{0}));
+    header_.Next();
+  }
+  header_.First();
+  filterPayee_ = -1;
+  FilterLines();
+  savedInRun_.clear();
+  SrcJrnl().SetIsAdding(true);
+}
+
 int TdmWriteChecks::CheckCount() {
   header_.CheckBrowseMode();
   return header_.Active() ? header_.RecordCount() : 0;
@@ -1049,7 +1076,17 @@ bool TdmWriteChecks::PayBills(Date payDate) {
   savedInRun_.clear();
   // The engine writes every vendor's check inside one write scope: a failure leaves none.
   header_.First();
-  if (!SaveTransaction()) return false;
+  bool saved = false;
+  try {
+    saved = SaveTransaction();
+  } catch (...) {
+    ForgetHandles();
+    throw;
+  }
+  if (!saved) {
+    ForgetHandles();
+    return false;
+  }
   paidChecks_ = savedInRun_;
   lastSaved_ = paidChecks_.empty() ? 0 : paidChecks_.back();
   if (Shell()) Shell()->RefreshRegisters();

@@ -227,6 +227,7 @@ class TdmWriteChecks : public journal::TdmAncestor {
   void Saved(int64_t hTransaction);
   void DeleteSideRows(int64_t hTransaction);
   void FireState();
+  void ForgetHandles();
   bool LocateHeaderOf(int64_t hVendor);
   // Removes the lines (only those paying bills when billsOnly), queueing stored ones.
   void RemoveLines(bool billsOnly);

@@ -98,10 +98,7 @@ void TdmInvoicesDue::DefineFields() {
   bills_.FieldByName("DateDue").displayLabel = "Date Due";
   bills_.FieldByName("Amount").displayLabel = "Amount to Pay";
   bills_.FieldByName("VendorName").displayLabel = "Vendor Name";
-  for (int i = 0; i < bills_.FieldCount(); ++i) {
-    store::Field& f = bills_.FieldAt(i);
-    f.readOnly = f.Name() != "Amount" && f.Name() != "PayAll";
-  }
+  LockColumns(true);
   bills_.OnCalcFields = [](store::Dataset& d) {
     d.FieldByName("Description")
         .Set(Value(
@@ -229,6 +226,7 @@ bool TdmInvoicesDue::Build(int64_t hVendor, int64_t hCutOff) {
   bills_.Close();
   bills_.Open();
   bills_.DisableControls();
+  LockColumns(false);
   for (const TPaymentRecord& r : records_.Records()) {
     if (r.balance.Abs().Raw() <= kSettled) continue;
     const auto d = due.find(r.key);
@@ -241,6 +239,7 @@ bool TdmInvoicesDue::Build(int64_t hVendor, int64_t hCutOff) {
          Value(Money()), Value(Money()), Value(false), Value(int64_t{0}), Value(int64_t{0}),
          Value(int64_t{0})});
   }
+  LockColumns(true);
   bills_.SortOn("DateDue");
   ApplyFilter();
   bills_.EnableControls();
@@ -251,6 +250,16 @@ bool TdmInvoicesDue::Build(int64_t hVendor, int64_t hCutOff) {
   }
   bills_.First();
   return true;
+}
+
+void TdmInvoicesDue::LockColumns(bool locked) {
+  // Only the amount to pay and the pay-in-full mark are the user's to edit.
+  for (int i = 0; i < bills_.FieldCount(); ++i) {
+    store::Field& f = bills_.FieldAt(i);
+    if (f.IsData())
+      f.readOnly =
+          locked && f.Name() != "Amount" && f.Name() != "PayAll" && f.Name() != "OldAmount";
+  }
 }
 
 void TdmInvoicesDue::Close() {

@@ -147,6 +147,7 @@ class TdmInvoicesDue {
   void AmountChanged(store::Field& f);
   void Report(const TPaymentChange& change);
   void ApplyFilter();
+  void LockColumns(bool locked);
 
   company::CompanyServices& services_;
   store::MemTable bills_{"InvoicesDue"};
