@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -76,6 +77,16 @@ void Type(ui::DbEdit* edit, const QString& t) {
   edit->setText(t);
   edit->setModified(true);
   edit->Commit();
+}
+
+// What has the focus, for messages.
+std::string Focused() {
+  QWidget* w = QApplication::focusWidget();
+  if (!w) return "nothing";
+  std::string s = w->metaObject()->className();
+  for (; w; w = w->parentWidget())
+    if (!w->objectName().isEmpty()) return s + " in " + w->objectName().toStdString();
+  return s;
 }
 
 Money M(const char* t) { return *Money::Parse(t); }
@@ -158,19 +169,19 @@ TEST_F(CheckWindowsTest, AVendorCheckTypedFromTheKeyboardPaysTwoBillsAndIsVoided
   auto f = OpenChecks();
   EXPECT_EQ(f->windowTitle(), QStringLiteral("Cash Disbursements"));
   EXPECT_EQ(f->ReferenceEdit()->text(), QStringLiteral("1"));  // the bank's first check
-  EXPECT_EQ(QApplication::focusWidget(), f->BankBox()->lineEdit());
+  EXPECT_EQ(QApplication::focusWidget(), f->BankBox()) << Focused();
 
   // Bank (kept), vendor number skipped, the date, the number, then the payee by name.
   Tab();
   Tab();
   Keys(QStringLiteral("03/20/2026"));
   Tab();
-  ASSERT_EQ(QApplication::focusWidget(), f->ReferenceEdit());
+  ASSERT_EQ(QApplication::focusWidget(), f->ReferenceEdit()) << Focused();
   f->ReferenceEdit()->selectAll();
   Keys(QStringLiteral("1001"));
   Tab();
   Tab();  // past "To be printed"
-  ASSERT_EQ(QApplication::focusWidget(), f->PayeeBox()->lineEdit());
+  ASSERT_EQ(QApplication::focusWidget(), f->PayeeBox()) << Focused();
   Keys(QStringLiteral("Acme"));
   Enter();
   EXPECT_EQ(f->Module().mdHeader().FieldByName("hVendor").AsInteger(), acme);
@@ -238,11 +249,12 @@ TEST_F(CheckWindowsTest, ADistributionCheckToAPayeeTypedInKeepsItsAddressOnTheCh
   auto f = OpenChecks();
   // A payee not in the names: Cancel keeps the field empty, OK adds an other name.
   f->PayeeBox()->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), f->PayeeBox()) << Focused();
   Keys(QStringLiteral("Corner Store"));
   Prompts().AnswerNo();
   Enter();
   EXPECT_EQ(f->Module().mdHeader().FieldByName("hPayee").AsInteger(), 0);
-  EXPECT_EQ(QApplication::focusWidget(), f->PayeeBox()->lineEdit());
+  EXPECT_EQ(QApplication::focusWidget(), f->PayeeBox()) << Focused();
   EXPECT_EQ(Count("SELECT count(*) FROM \"qxName_V1\" WHERE \"Name\" = 'Corner Store'"), 0);
   Prompts().AnswerYes();
   Enter();
@@ -327,7 +339,7 @@ TEST_F(CheckWindowsTest, RequiredFieldsInactiveVendorsAndAddEditVendor) {
   Prompts().Clear();
   f->NewButton()->click();
   ASSERT_FALSE(Prompts().Entries().empty());
-  EXPECT_NE(Prompts().Entries().back().text.find("Payee"), std::string::npos);
+  EXPECT_EQ(Prompts().Entries().back().caption, "Payee");
   EXPECT_EQ(Count("SELECT count(*) FROM \"qxJournal_V1\""), 0);
 
   // An inactive vendor empties both fields.
@@ -368,13 +380,18 @@ TEST_F(CheckWindowsTest, ChecksInTheClosedPeriodAndClearedChecksAreProtected) {
     EXPECT_TRUE(poster.Prepare(r, p).empty());
     return poster.Post(p);
   };
-  const int64_t old = post("12/10/2025", "900");
+  const int64_t old = post("01/05/2026", "900");
   const int64_t cleared = post("01/10/2026", "901");
   {
+    // The first check dates from before the books were closed; the second cleared the bank.
     store::WriteScope w(Books());
     Books().Execute(
+        "UPDATE \"qxJournal_V1\" SET \"DateOfTransaction\" = '2025-12-10' WHERE "
+        "\"Key_Transaction\" = :h",
+        {{"h", Value(old)}});
+    Books().Execute(
         "INSERT OR REPLACE INTO \"qxJournalTransInfo_V1\" (\"hThisTransaction\", "
-        "\"CreditIsCleared\") VALUES (:h, 1)",
+        "\"CreditDateCleared\", \"CreditIsCleared\") VALUES (:h, '2026-01-31 00:00:00', 1)",
         {{"h", Value(cleared)}});
     w.Commit();
   }
@@ -425,9 +442,17 @@ TEST_F(CheckWindowsTest, PayBillsWritesOneToBePrintedCheckPerVendor) {
 
   // Clicking a title sorts; again reverses.
   QHeaderView* head = p.Grid()->horizontalHeader();
-  head->sectionClicked(3);
+  auto clickTitle = [head](int section) {
+    const QPoint at(head->sectionViewportPosition(section) + 5, head->height() / 2);
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(t, at, head->viewport()->mapToGlobal(at), Qt::LeftButton,
+                    t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(head->viewport(), &e);
+    }
+  };
+  clickTitle(3);
   const QString first = m->index(0, 3).data().toString();
-  head->sectionClicked(3);
+  clickTitle(3);
   EXPECT_NE(m->index(0, 3).data().toString(), first);
   EXPECT_EQ(m->index(2, 3).data().toString(), first);
 
@@ -505,6 +530,8 @@ TEST_F(CheckWindowsTest, TheMainWindowOpensBothScreensAndTheRegisterShowsTheVoid
   f->OkButton()->click();
   const int64_t check = f->Module().LastSaved();
   ASSERT_GT(check, 0) << Prompts().LastText();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed window
+  EXPECT_EQ(ui::OpenWriteChecksWindow(w), nullptr);
 
   w.Invoke("ControlAccountsRegister1");
   QMdiSubWindow* sub = w.FindChild(QStringLiteral("ControlAccountsRegister1"));
@@ -520,6 +547,7 @@ TEST_F(CheckWindowsTest, TheMainWindowOpensBothScreensAndTheRegisterShowsTheVoid
     for (int c = 0; c < grid->model()->columnCount(); ++c)
       if (grid->model()->index(r, c).data().toString() == QStringLiteral("160.00")) row = r;
   ASSERT_GE(row, 0);
+  const int rows = grid->model()->rowCount();
 
   // Enter on the check opens it in the one check window, where it is voided.
   grid->setCurrentIndex(grid->model()->index(row, 0));
@@ -530,15 +558,30 @@ TEST_F(CheckWindowsTest, TheMainWindowOpensBothScreensAndTheRegisterShowsTheVoid
   Prompts().AnswerYes();
   f->VoidButton()->click();
   ASSERT_TRUE(f->Module().IsVoided());
+  Prompts().Clear();
   Prompts().AnswerYes();
   f->OkButton()->click();
   QApplication::processEvents();
-  bool stillShown = false;
-  for (int r = 0; r < grid->model()->rowCount(); ++r)
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-      if (grid->model()->index(r, c).data().toString() == QStringLiteral("160.00"))
-        stillShown = true;
-  EXPECT_FALSE(stillShown);
+  EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{"Do you wish to save your changes?"});
+  EXPECT_EQ(Count("SELECT count(*) FROM \"qxJournal_V1\" WHERE \"Key_Transaction\" = :h AND "
+                  "\"Hkey_JournalClass\" = 801999 AND \"Amount\" = 0",
+                  {{"h", Value(check)}}),
+            2);
+  // The bank's register, opened again, shows the check with nothing paid.
+  sub->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  w.Invoke("ControlAccountsRegister1");
+  sub = w.FindChild(QStringLiteral("ControlAccountsRegister1"));
+  ASSERT_NE(sub, nullptr);
+  reg = qobject_cast<ui::TfrmRegister*>(sub->widget());
+  reg->AccountBox()->setFocus();
+  reg->AccountBox()->setEditText(QStringLiteral("01-100-1010"));
+  Press(reg->AccountBox(), Qt::Key_Return);
+  grid = reg->Grid();
+  ASSERT_EQ(grid->model()->rowCount(), rows);
+  EXPECT_EQ(grid->model()->index(row, 1).data().toString(), QStringLiteral("1"));
+  for (int c = 0; c < grid->model()->columnCount(); ++c)
+    EXPECT_NE(grid->model()->index(row, c).data().toString(), QStringLiteral("160.00")) << c;
   ASSERT_TRUE(WindowFixture::SaveScreenshot(*sub, "register_after_void.png"));
   EXPECT_EQ(Balances(acme).size(), 2u);
 

@@ -174,8 +174,7 @@ TfrmPayBills::TfrmPayBills(company::CompanyServices& services, EntryFormHost* ho
   layout->addLayout(bottom);
 
   QWidget* previous = nullptr;
-  for (QWidget* w : std::initializer_list<QWidget*>{payDate_, grid_, selectAll_, clearAll_,
-                                                    PrintButton(), OkButton(), CancelButton()}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{payDate_, grid_, selectAll_, clearAll_}) {
     if (previous) setTabOrder(previous, w);
     previous = w;
   }

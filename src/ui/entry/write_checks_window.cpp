@@ -282,13 +282,12 @@ TfrmWriteChecks::TfrmWriteChecks(company::CompanyServices& services, EntryFormHo
   layout->addWidget(pages_, 1);
   layout->addLayout(commands);
 
-  // Tab runs down the check, then the lines, then the commands and the form's buttons.
+  // Tab runs down the check, then the lines and the commands.
   QWidget* previous = nullptr;
   for (QWidget* w :
        std::initializer_list<QWidget*>{bank_, vendor_, date_, reference_, toBePrinted_, payee_,
                                        amount_, address_, memo_, linesGrid_, billsGrid_,
-                                       voidButton_, addEditVendor_, NewButton(), PrevButton(),
-                                       NextButton(), PrintButton(), OkButton(), CancelButton()}) {
+                                       voidButton_, addEditVendor_}) {
     if (previous) setTabOrder(previous, w);
     previous = w;
   }
@@ -299,7 +298,9 @@ TfrmWriteChecks::TfrmWriteChecks(company::CompanyServices& services, EntryFormHo
   RequiredFields().Add(date_, std::string(text::kFieldDate));
   RequiredFields().Add(reference_, std::string(text::kFieldReference),
                        [this](QWidget*, bool& passes) { passes = passes || dm_->ToBePrinted(); });
-  RequiredFields().Add(payee_, std::string(text::kFieldPayee));
+  RequiredFields().Add(payee_, std::string(text::kFieldPayee), [this](QWidget*, bool& passes) {
+    passes = passes && dm_->mdHeader().FieldByName("hPayee").AsInteger() > 0;
+  });
   RequiredFields().Add(amount_, std::string(text::kFieldAmount), [this](QWidget*, bool& passes) {
     passes = dm_->IsVoided() || (passes && !dm_->HeaderAmount().IsZero());
   });
@@ -466,9 +467,10 @@ void TfrmWriteChecks::PayeeTyped(const QString& typed) {
       return added;
     });
   static_cast<PayeeLookup*>(payee_)->ShowCurrent();
-  if (!added) {
-    // Cancelled: back to the payee, as it was.
-    payee_->lineEdit()->setModified(false);
+  if (!added && !typed.isEmpty()) {
+    // Not added: back to the payee with what was typed, for correcting.
+    payee_->lineEdit()->setText(typed);
+    payee_->lineEdit()->setModified(true);
     payee_->setFocus();
   }
   UpdateState();
