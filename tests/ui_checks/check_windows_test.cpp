@@ -8,14 +8,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -61,8 +62,8 @@ void Keys(const QString& typed) {
   for (QChar c : typed) {
     QWidget* target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr);
-    const int key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
-                    : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0')
+    const int key = c.isLetter()            ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                    : c.isDigit()           ? Qt::Key_0 + (c.unicode() - '0')
                     : c == QLatin1Char('/') ? Qt::Key_Slash
                     : c == QLatin1Char('.') ? Qt::Key_Period
                                             : Qt::Key_Space;
@@ -71,7 +72,11 @@ void Keys(const QString& typed) {
 }
 
 void Tab() { Press(QApplication::focusWidget(), Qt::Key_Tab); }
-void Enter() { Press(QApplication::focusWidget(), Qt::Key_Return); }
+// Enter, and what it queued (a grid commits its cell once the event loop runs).
+void Enter() {
+  Press(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+}
 
 void Type(ui::DbEdit* edit, const QString& t) {
   edit->setText(t);
@@ -185,7 +190,8 @@ TEST_F(CheckWindowsTest, AVendorCheckTypedFromTheKeyboardPaysTwoBillsAndIsVoided
   Keys(QStringLiteral("Acme"));
   Enter();
   EXPECT_EQ(f->Module().mdHeader().FieldByName("hVendor").AsInteger(), acme);
-  EXPECT_EQ(f->VendorBox()->currentText(), f->Module().mdHeader().FieldByName("VendorNumber").AsString().c_str());
+  EXPECT_EQ(f->VendorBox()->currentText(),
+            f->Module().mdHeader().FieldByName("VendorNumber").AsString().c_str());
   EXPECT_EQ(f->MemoEdit()->text(), QStringLiteral("Account 77-A"));
   EXPECT_TRUE(f->AddressEdit()->toPlainText().startsWith(QStringLiteral("Acme Paper")));
   EXPECT_EQ(f->Pages()->currentWidget(), f->BillsGrid());
@@ -195,7 +201,11 @@ TEST_F(CheckWindowsTest, AVendorCheckTypedFromTheKeyboardPaysTwoBillsAndIsVoided
   EXPECT_EQ(bills->index(1, 3).data().toString(), QStringLiteral("100.00"));
 
   // Entering the bills puts the cursor on the amount to pay; 150 on a bill of 100 pays 100.
-  f->BillsGrid()->setFocus();
+  f->activateWindow();  // the offscreen platform leaves the lookup's popup active
+  QApplication::processEvents();
+  f->MemoEdit()->setFocus();
+  Tab();
+  ASSERT_EQ(QApplication::focusWidget(), f->BillsGrid()) << Focused();
   EXPECT_EQ(f->BillsGrid()->currentIndex().column(), 4);
   EXPECT_TRUE(bills->setData(bills->index(1, 4), QStringLiteral("150")));
   EXPECT_TRUE(bills->setData(bills->index(0, 4), QStringLiteral("50")));
@@ -258,9 +268,9 @@ TEST_F(CheckWindowsTest, ADistributionCheckToAPayeeTypedInKeepsItsAddressOnTheCh
   EXPECT_EQ(Count("SELECT count(*) FROM \"qxName_V1\" WHERE \"Name\" = 'Corner Store'"), 0);
   Prompts().AnswerYes();
   Enter();
-  const int64_t payee =
-      Count("SELECT \"Pkey_Names\" FROM \"qxName_V1\" WHERE \"Name\" = 'Corner Store' AND "
-            "\"Fkey_NameType\" = 0");
+  const int64_t payee = Count(
+      "SELECT \"Pkey_Names\" FROM \"qxName_V1\" WHERE \"Name\" = 'Corner Store' AND "
+      "\"Fkey_NameType\" = 0");
   ASSERT_GT(payee, 0);
   EXPECT_EQ(f->Module().mdHeader().FieldByName("hPayee").AsInteger(), payee);
   EXPECT_EQ(f->Pages()->currentWidget(), f->LinesGrid());
@@ -278,10 +288,14 @@ TEST_F(CheckWindowsTest, ADistributionCheckToAPayeeTypedInKeepsItsAddressOnTheCh
                              {{"h", Value(payee)}})
                 .AsString(),
             "");
-  f->Module().AddLine(supplies);  // the remainder of the check
+  // A line by keys: Insert starts it, the account typed by number takes the remainder.
+  f->LinesGrid()->setFocus();
+  Press(f->LinesGrid(), Qt::Key_Insert);
+  Keys(QStringLiteral("011006100"));
+  Enter();
+  ASSERT_EQ(f->LinesModel()->rowCount(), 1) << Focused();
   EXPECT_EQ(f->LinesModel()->index(0, 1).data().toString(), QStringLiteral("80.00"));
-  EXPECT_EQ(f->LinesModel()->index(0, 0).data().toString(),
-            QStringLiteral("01-100-6100 Supplies"));
+  EXPECT_EQ(f->LinesModel()->index(0, 0).data().toString(), QStringLiteral("01-100-6100 Supplies"));
 
   // "To be printed": no bank, no number; off again restores them.
   f->ToBePrintedBox()->click();
@@ -474,7 +488,7 @@ TEST_F(CheckWindowsTest, PayBillsWritesOneToBePrintedCheckPerVendor) {
   // Unmarking Beta's only bill removes its check; marking it again brings it back.
   const int betaRow = m->index(0, 3).data().toString() == QStringLiteral("B-1")   ? 0
                       : m->index(1, 3).data().toString() == QStringLiteral("B-1") ? 1
-                                                                                   : 2;
+                                                                                  : 2;
   p.Grid()->setCurrentIndex(m->index(betaRow, 1));
   Press(p.Grid(), Qt::Key_Space, QStringLiteral(" "));
   EXPECT_EQ(p.Module().CheckCount(), 1);
@@ -523,9 +537,11 @@ TEST_F(CheckWindowsTest, TheMainWindowOpensBothScreensAndTheRegisterShowsTheVoid
   EXPECT_EQ(windows, 1);
   Type(f->DateEdit(), QStringLiteral("04/02/2026"));
   ASSERT_TRUE(f->Module().SetVendor(acme));
-  ASSERT_TRUE(f->Module().PayBill(f->BillsModel()->Dataset()->FieldByName("hSourceTransaction").AsInteger(), M("100")));
+  ASSERT_TRUE(f->Module().PayBill(
+      f->BillsModel()->Dataset()->FieldByName("hSourceTransaction").AsInteger(), M("100")));
   f->BillsModel()->Dataset()->Next();
-  ASSERT_TRUE(f->Module().PayBill(f->BillsModel()->Dataset()->FieldByName("hSourceTransaction").AsInteger(), M("60")));
+  ASSERT_TRUE(f->Module().PayBill(
+      f->BillsModel()->Dataset()->FieldByName("hSourceTransaction").AsInteger(), M("60")));
   Prompts().AnswerYes();
   f->OkButton()->click();
   const int64_t check = f->Module().LastSaved();

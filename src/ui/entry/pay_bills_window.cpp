@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "render/qt_string.h"
 #include "reports/report.h"
 #include "reports/report_parts.h"
-#include "render/qt_string.h"
 #include "shell/preconditions.h"
 #include "ui/common/dataset_grid.h"
 #include "ui/common/dataset_model.h"
@@ -52,11 +52,10 @@ std::shared_ptr<reports::Report> InvoicesToBePaidReport(store::MemTable& bills,
     store::BookmarkKeeper keep(bills);
     bills.First();
     while (!bills.Eof()) {
-      rows->AppendRecord({bills.FieldByName("DateDue").Get(),
-                          bills.FieldByName("InvoiceNumber").Get(),
-                          bills.FieldByName("VendorName").Get(),
-                          bills.FieldByName("AmountOfInvoice").Get(),
-                          bills.FieldByName("BalanceDue").Get()});
+      rows->AppendRecord(
+          {bills.FieldByName("DateDue").Get(), bills.FieldByName("InvoiceNumber").Get(),
+           bills.FieldByName("VendorName").Get(), bills.FieldByName("AmountOfInvoice").Get(),
+           bills.FieldByName("BalanceDue").Get()});
       bills.Next();
     }
   }
@@ -78,8 +77,7 @@ std::shared_ptr<reports::Report> InvoicesToBePaidReport(store::MemTable& bills,
   def.summary.height = 10;
   def.summary.Add(cols.RuleOver("BalanceDue", "BalanceDue", 1.5));
   def.summary.Add(reports::TextAt("Total", cols.Cell("AmountOfInvoice", 2.5, 5), bold));
-  def.summary.Add(
-      cols.SumUnder("BalanceDue", 2.5, 5, bold, kMoneyMask, reports::kReportScope));
+  def.summary.Add(cols.SumUnder("BalanceDue", 2.5, 5, bold, kMoneyMask, reports::kReportScope));
   def.pageFooter = reports::StandardPageFooter(def.page);
   auto report = std::make_shared<reports::Report>(std::move(def), rows);
   report->SetParameter(reports::kCompanyNameLabel, companyName);
@@ -88,8 +86,7 @@ std::shared_ptr<reports::Report> InvoicesToBePaidReport(store::MemTable& bills,
 
 }  // namespace
 
-TfrmPayBills::TfrmPayBills(company::CompanyServices& services, EntryFormHost* host,
-                           QWidget* parent)
+TfrmPayBills::TfrmPayBills(company::CompanyServices& services, EntryFormHost* host, QWidget* parent)
     : TfrmAncestor(services, host, ToQt(text::kPayBillsCaption), parent) {
   setObjectName(QStringLiteral("frmPayBills"));
   auto module =
@@ -264,8 +261,10 @@ bool TfrmPayBills::PrintTransaction() {
     return preview_ != nullptr;
   });
   // Once the checks are written the marks on the screen are spent.
-  if (paid) CloseWithoutSaving();
-  else settled_ = false;
+  if (paid)
+    CloseWithoutSaving();
+  else
+    settled_ = false;
   return shown;
 }
 

@@ -30,8 +30,7 @@ class TfrmPayBills : public TfrmAncestor {
   Q_OBJECT
 
  public:
-  TfrmPayBills(company::CompanyServices& services, EntryFormHost* host,
-               QWidget* parent = nullptr);
+  TfrmPayBills(company::CompanyServices& services, EntryFormHost* host, QWidget* parent = nullptr);
   ~TfrmPayBills() override;
 
   entry::TdmWriteChecks& Module() const { return *dm_; }

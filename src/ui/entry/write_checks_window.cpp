@@ -210,8 +210,7 @@ TfrmWriteChecks::TfrmWriteChecks(company::CompanyServices& services, EntryFormHo
   top->addWidget(payee_, 2, 1, 1, 3);
   top->addWidget(Caption(QStringLiteral("A&mount"), amount_, headerPanel_), 2, 4);
   top->addWidget(amount_, 2, 5);
-  top->addWidget(Caption(QStringLiteral("Addr&ess"), address_, headerPanel_), 3, 0,
-                 Qt::AlignTop);
+  top->addWidget(Caption(QStringLiteral("Addr&ess"), address_, headerPanel_), 3, 0, Qt::AlignTop);
   top->addWidget(address_, 3, 1, 1, 3);
   top->addWidget(voidLabel_, 3, 4, 1, 2, Qt::AlignCenter);
   top->addWidget(Caption(QStringLiteral("Mem&o"), memo_, headerPanel_), 4, 0);
@@ -254,8 +253,7 @@ TfrmWriteChecks::TfrmWriteChecks(company::CompanyServices& services, EntryFormHo
   billsGrid_->setObjectName(QStringLiteral("grdBills"));
   billsGrid_->SetModel(billsModel_);
   billsGrid_->setTabKeyNavigation(false);
-  billsGrid_->setEditTriggers(QAbstractItemView::AnyKeyPressed |
-                              QAbstractItemView::DoubleClicked |
+  billsGrid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                               QAbstractItemView::EditKeyPressed);
 
   pages_ = new QStackedWidget(Body());
@@ -284,10 +282,9 @@ TfrmWriteChecks::TfrmWriteChecks(company::CompanyServices& services, EntryFormHo
 
   // Tab runs down the check, then the lines and the commands.
   QWidget* previous = nullptr;
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{bank_, vendor_, date_, reference_, toBePrinted_, payee_,
-                                       amount_, address_, memo_, linesGrid_, billsGrid_,
-                                       voidButton_, addEditVendor_}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{bank_, vendor_, date_, reference_, toBePrinted_,
+                                                    payee_, amount_, address_, memo_, linesGrid_,
+                                                    billsGrid_, voidButton_, addEditVendor_}) {
     if (previous) setTabOrder(previous, w);
     previous = w;
   }
@@ -354,12 +351,11 @@ void TfrmWriteChecks::UpdateState() {
   address_->setReadOnly(voided);
   for (LookupBox* b : {bank_, vendor_, payee_}) b->setEnabled(!voided);
   linesGrid_->allowAppend = !voided;
-  linesGrid_->setEditTriggers(voided ? QAbstractItemView::NoEditTriggers
-                                     : QAbstractItemView::AllEditTriggers);
-  billsGrid_->setEditTriggers(voided ? QAbstractItemView::NoEditTriggers
-                                     : QAbstractItemView::AnyKeyPressed |
-                                           QAbstractItemView::DoubleClicked |
-                                           QAbstractItemView::EditKeyPressed);
+  const QAbstractItemView::EditTriggers typing = QAbstractItemView::AnyKeyPressed |
+                                                 QAbstractItemView::DoubleClicked |
+                                                 QAbstractItemView::EditKeyPressed;
+  for (DatasetGrid* g : {linesGrid_, billsGrid_})
+    g->setEditTriggers(voided ? QAbstractItemView::NoEditTriggers : typing);
   voidButton_->setEnabled(dm_->ThisTransaction() > 0 && !voided);
   // A cleared check: only its distribution may be edited.
   headerPanel_->setEnabled(!dm_->HeaderReadOnly());
@@ -419,10 +415,9 @@ bool TfrmWriteChecks::PrintTransaction() {
   return Guarded([this] {
     reports::ReportDefinition def = reports::JournalEntryLayout();
     def.name = std::string(text::kCaption);
-    def.title =
-        reports::CompanyTitleBand(def.page, def.name,
-                                  {reports::TitleLineParameter(kEntryLine),
-                                   reports::TitleLineParameter(kMemoLine)});
+    def.title = reports::CompanyTitleBand(
+        def.page, def.name,
+        {reports::TitleLineParameter(kEntryLine), reports::TitleLineParameter(kMemoLine)});
     auto report = std::make_shared<reports::Report>(def, dm_->PrintRows());
     const store::MemTable& header = dm_->mdHeader();
     const std::string number =
