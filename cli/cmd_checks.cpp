@@ -1,9 +1,16 @@
 // enter check | void check | bills | pay-bills: checks and the vendors' open bills through
 // the data modules of the Cash Disbursements and Pay Bills windows.
+#include <iostream>
+
 #include "cli/cli.h"
 #include "core/format.h"
 #include "entry/dm_write_checks.h"
 #include "entry/invoices_due.h"
+#include "render/offscreen_gui.h"
+#include "render/qt_text_measurer.h"
+#include "render/report_painter.h"
+#include "reports/invoices_due_report.h"
+#include "reports/report_export.h"
 
 namespace mb::cli {
 
@@ -322,6 +329,66 @@ int PayBills(Session& s, const std::vector<std::string>& argv) {
   return 0;
 }
 
+int ReportInvoicesDue(Session& s, const std::vector<std::string>& argv) {
+  Args args;
+  args.Option("vendor", "NAME", "only this vendor's bills (name or number)")
+      .Option("due-by", "DATE", "only bills due on or before the date")
+      .Option("format", "text|csv|pdf", "output format (default: from the file name, else text)")
+      .Option("output", "FILE", "write to FILE ('-' or none: standard output)");
+  std::vector<std::string> expanded;
+  for (const auto& a : argv) expanded.push_back(a == "-o" ? "--output" : a);
+  args.Parse(expanded);
+  if (args.HelpAsked()) {
+    std::printf(
+        "Usage: mirabook-cli report invoices-due [--vendor NAME] [--due-by DATE] [--format F]\n"
+        "         [-o FILE]\n"
+        "Prints \"Vendor Invoices To Be Paid\" as the Pay Bills window prints it.\n%s",
+        args.Help().c_str());
+    return 0;
+  }
+  const std::string output = args.GetOr("output", "-");
+  std::string format = args.GetOr("format", "");
+  if (format.empty())
+    format =
+        output.size() > 4 && output.substr(output.size() - 4) == ".pdf"
+            ? "pdf"
+            : (output.size() > 4 && output.substr(output.size() - 4) == ".csv" ? "csv" : "text");
+  if (format != "text" && format != "csv" && format != "pdf")
+    throw UsageError("--format must be text, csv or pdf");
+  if (format == "pdf" && output == "-") throw UsageError("PDF output needs -o FILE");
+  const Date dueBy = args.Get("due-by") ? ParseDateArg("--due-by", *args.Get("due-by")) : Date();
+  s.RequireAccess(kPayBillsLabel);
+  s.OpenCompany();
+  TdmWriteChecks dm(s.Services(), TdmWriteChecks::Mode::PayBills);
+  int64_t vendor = 0;
+  if (auto v = args.Get("vendor")) {
+    vendor = dm.FindVendor(Trim(*v));
+    if (vendor == 0) throw Error("--vendor: '" + *v + "' is not a vendor.");
+  }
+  entry::TdmInvoicesDue& list = dm.InvoicesDue();
+  if (list.Build(vendor, 0)) list.SetDueByFilter(dueBy);
+  auto report = reports::InvoicesDueReport(list.PrintRows(), s.Services().CompanyName());
+  if (report->IsEmpty()) {
+    s.GetPrompts().Information("There is nothing to print.");
+    throw Refused();
+  }
+  if (format == "pdf") {
+    render::OffscreenGui gui;
+    render::WritePdf(render::LayOut(*report), output);
+  } else {
+    const auto kind = format == "csv" ? reports::ExportKind::Csv : reports::ExportKind::Text;
+    if (output != "-") {
+      reports::WriteExportFile(*report, kind, output);
+    } else if (kind == reports::ExportKind::Csv) {
+      reports::WriteCsvExport(*report, std::cout);
+    } else {
+      reports::WriteTextExport(*report, std::cout);
+    }
+    std::cout.flush();
+  }
+  return 0;
+}
+
 }  // namespace
 
 void RegisterCheckCommands(CommandTable& table) {
@@ -329,6 +396,8 @@ void RegisterCheckCommands(CommandTable& table) {
   table.Add({"void", "check", "void a check", VoidCheck});
   table.Add({"bills", "", "list the vendors' open bills", Bills});
   table.Add({"pay-bills", "", "pay bills with checks to be printed", PayBills});
+  table.Add({"report", "invoices-due", "print the vendor invoices to be paid (text, CSV or PDF)",
+             ReportInvoicesDue});
 }
 
 }  // namespace mb::cli

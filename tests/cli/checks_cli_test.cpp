@@ -3,6 +3,8 @@
 // paying bills with checks to be printed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "store/database.h"
 #include "support/chart_script.h"
 #include "support/cli_runner.h"
@@ -109,6 +111,14 @@ TEST_F(ChecksCli, PayBillsWritesOneCheckToBePrintedPerVendor) {
   EXPECT_EQ(left.find("Acme"), std::string::npos) << left;
   EXPECT_NE(left.find("Bolt,V2,OpenBal,"), std::string::npos) << left;
   EXPECT_NE(left.find(",50.00,20.00,30.00"), std::string::npos) << left;
+
+  r = Ok({"report", "invoices-due", "--format", "csv"});
+  EXPECT_NE(r.out.find("Date Due,Invoice Number,Amount of Invoice,Balance Due"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("OpenBal,50.00,30.00"), std::string::npos) << r.out;
+  const auto pdf = cli_.Scratch("due.pdf");
+  Ok({"report", "invoices-due", "-o", pdf.string()});
+  EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
 
   Ok({"--yes", "pay-bills", "--date", "03/21/2026", "--due-by", "12/31/2026"});
   EXPECT_EQ(Bills().find("Bolt"), std::string::npos);
