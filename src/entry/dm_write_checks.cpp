@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/format.h"
 #include "core/text.h"
+#include "journal/jrnl_class.h"
 #include "names/name_types.h"
 #include "names/update_name_info.h"
 #include "store/query.h"
@@ -378,6 +379,32 @@ int64_t TdmWriteChecks::FindVendorByNumber(std::string_view number) {
     vendors_.Next();
   }
   return 0;
+}
+
+int64_t TdmWriteChecks::FindVendor(std::string_view numberOrName) {
+  if (const int64_t byNumber = FindVendorByNumber(numberOrName)) return byNumber;
+  store::BookmarkKeeper keep(vendors_);
+  vendors_.First();
+  while (!vendors_.Eof()) {
+    if (EqualsNoCase(vendors_.FieldByName("Name").AsString(), numberOrName))
+      return vendors_.FieldByName("hName").AsInteger();
+    vendors_.Next();
+  }
+  return 0;
+}
+
+int64_t TdmWriteChecks::FindCheck(int64_t hBank, const std::string& number) {
+  return Books()
+      .ScalarValue(
+          "SELECT MAX(\"Key_Transaction\") FROM \"qxJournal_V1\" WHERE "
+          "\"FKey_AccountNumber_Credit\" = :bank AND \"Reference\" = :number AND "
+          "\"Hkey_JournalClass\" IN (:cd, :ap, :void)",
+          {{"bank", Value(hBank)},
+           {"number", Value(number)},
+           {"cd", Value(journal::JrnlClassNumber(TJrnlEnum::jeCDCHECK))},
+           {"ap", Value(journal::JrnlClassNumber(TJrnlEnum::jeAPCHECK))},
+           {"void", Value(journal::JrnlClassNumber(TJrnlEnum::jeVOIDCHECK))}})
+      .AsInteger();
 }
 
 // --- Opening and loading ------------------------------------------------------------------------

@@ -115,6 +115,11 @@ class TdmWriteChecks : public journal::TdmAncestor {
   int64_t FindDistributionAccount(std::string_view number);
   int64_t FindPayee(std::string_view name);
   int64_t FindVendorByNumber(std::string_view number);
+  // A vendor by number or name (case ignored); 0 when none.
+  int64_t FindVendor(std::string_view numberOrName);
+  // The stored check with this number on the bank (the newest when the number was reused);
+  // 0 when none.
+  int64_t FindCheck(int64_t hBank, const std::string& number);
 
   // --- Opening and navigation -----------------------------------------------------------
   // Runs the open-period check for today (false: the window closes), then shows the check

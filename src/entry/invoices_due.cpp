@@ -405,11 +405,28 @@ void TdmInvoicesDue::Sort(const std::string& field, bool descending) {
   bills_.SortOn({{field, store::SortOptions{.descending = descending, .caseInsensitive = true}}});
 }
 
-std::vector<int> TdmInvoicesDue::ShownRows() {
-  std::vector<int> rows;
-  if (!bills_.Active()) return rows;
-  for (int i = 0; i < bills_.RecordCount(); ++i) rows.push_back(i);
-  return rows;
+std::shared_ptr<store::MemTable> TdmInvoicesDue::PrintRows() {
+  auto t = std::make_shared<store::MemTable>("VendorInvoicesToBePaid");
+  t->AddField("DateDue", FieldType::Date);
+  t->AddField("InvoiceNumber", FieldType::Text, 15);
+  t->AddField("AmountOfInvoice", FieldType::Money);
+  t->AddField("BalanceDue", FieldType::Money);
+  t->AddField("VendorName", FieldType::Text, 100);
+  t->AddField("Number", FieldType::Text, 20);
+  t->AddField("Amount", FieldType::Money);
+  t->Open();
+  if (!bills_.Active()) return t;
+  bills_.CheckBrowseMode();
+  const char* fields[] = {"DateDue",    "InvoiceNumber", "AmountOfInvoice", "BalanceDue",
+                          "VendorName", "Number",        "Amount"};
+  std::vector<int> index;
+  for (const char* f : fields) index.push_back(bills_.FieldByName(f).Index());
+  for (int row = 0; row < bills_.RecordCount(); ++row) {
+    std::vector<Value> values;
+    for (int i : index) values.push_back(bills_.ValueAt(row, i));
+    t->AppendRecord(values);
+  }
+  return t;
 }
 
 }  // namespace mb::entry

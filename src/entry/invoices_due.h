@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,7 +133,7 @@ class TdmInvoicesDue {
 
   // The rows the report "Vendor Invoices To Be Paid" prints: DateDue, InvoiceNumber,
   // AmountOfInvoice, BalanceDue, VendorName, Number, Amount (the shown rows, in their order).
-  std::vector<int> ShownRows();
+  std::shared_ptr<store::MemTable> PrintRows();
 
   // Fired for every change of an amount to pay, first to the check module, then to the
   // window.
