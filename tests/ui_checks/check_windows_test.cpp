@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -497,6 +498,30 @@ TEST_F(CheckWindowsTest, PayBillsWritesOneToBePrintedCheckPerVendor) {
   p.SetPayDate(Date::Ymd(2026, 6, 30));
   ASSERT_TRUE(WindowFixture::SaveScreenshot(p, "pay_bills.png"));
 
+  // The filters narrow the list; the marks stay.
+  p.DueByBox()->click();
+  p.DueByEdit()->setDate(QDate(2026, 2, 28));
+  EXPECT_EQ(m->rowCount(), 1);
+  p.DueByBox()->click();
+  p.VendorFilterBox()->setCurrentIndex(p.VendorFilterBox()->findText(QStringLiteral("Acme Paper")));
+  EXPECT_EQ(m->rowCount(), 2);
+  p.VendorFilterBox()->setCurrentIndex(0);
+  EXPECT_EQ(m->rowCount(), 3);
+  EXPECT_EQ(p.Module().CheckCount(), 2);
+
+  // Print asks first; No writes nothing and previews the bills.
+  Prompts().Clear();
+  Prompts().AnswerNo();
+  p.PrintButton()->click();
+  EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{std::string(text::kPayTheseBills)});
+  ui::TfrmReportPreview* preview = p.LastPreview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->GetReport().Source().RowCount(), 3);
+  ASSERT_TRUE(WindowFixture::SaveScreenshot(*preview, "pay_bills_print.png"));
+  delete preview;
+  EXPECT_TRUE(p.isVisible());
+  EXPECT_EQ(Count("SELECT count(*) FROM \"qxJournal_V1\" WHERE \"Hkey_JournalClass\" = 801000"), 0);
+
   Prompts().Clear();
   Prompts().AnswerYes();
   p.OkButton()->click();
@@ -514,6 +539,25 @@ TEST_F(CheckWindowsTest, PayBillsWritesOneToBePrintedCheckPerVendor) {
             2);
   EXPECT_TRUE(Balances(acme).empty());
   EXPECT_TRUE(Balances(beta).empty());
+}
+
+TEST_F(CheckWindowsTest, ClosingPayBillsWithMarksAsksTheSameQuestion) {
+  AddVendor("Acme Paper");
+  AddBill("Acme Paper", "A-1", "100", Date::Ymd(2026, 3, 1));
+  for (bool pay : {false, true}) {
+    SCOPED_TRACE(pay);
+    ui::TfrmPayBills p(Services(), &host);
+    ASSERT_TRUE(p.ShowForTransaction(0)) << Prompts().LastText();
+    p.show();
+    p.SelectAllButton()->click();
+    Prompts().Clear();
+    Prompts().Answer(pay ? mb::Answer::Yes : mb::Answer::No);
+    p.close();
+    EXPECT_EQ(Prompts().Texts(), std::vector<std::string>{std::string(text::kPayTheseBills)});
+    EXPECT_FALSE(p.isVisible());
+    EXPECT_EQ(Count("SELECT count(*) FROM \"qxJournal_V1\" WHERE \"Hkey_JournalClass\" = 801000"),
+              pay ? 1 : 0);
+  }
 }
 
 TEST_F(CheckWindowsTest, TheMainWindowOpensBothScreensAndTheRegisterShowsTheVoidedCheck) {

@@ -1,7 +1,9 @@
 #include "ui/entry/pay_bills_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,9 +13,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <map>
+
 #include "render/qt_string.h"
-#include "reports/report.h"
-#include "reports/report_parts.h"
+#include "reports/invoices_due_report.h"
 #include "shell/preconditions.h"
 #include "ui/common/dataset_grid.h"
 #include "ui/common/dataset_model.h"
@@ -29,59 +32,9 @@ namespace due_text = entry::invoices_due_text;
 
 namespace {
 
-constexpr const char* kMoneyMask = "#,0.00;(#,0.00);0.00";
-
 QDate ToQDate(Date d) { return d.IsEmpty() ? QDate() : QDate(d.Year(), d.Month(), d.Day()); }
 Date FromQDate(const QDate& d) {
   return d.isValid() ? Date::Ymd(d.year(), d.month(), d.day()) : Date();
-}
-
-// "Vendor Invoices To Be Paid": per bill its due date, invoice number, amount and balance,
-// with the total of the balances.
-std::shared_ptr<reports::Report> InvoicesToBePaidReport(store::MemTable& bills,
-                                                        const std::string& companyName) {
-  auto rows = std::make_shared<store::MemTable>("InvoicesToBePaid");
-  rows->AddField("DateDue", store::FieldType::Date);
-  rows->AddField("InvoiceNumber", store::FieldType::Text, 15);
-  rows->AddField("VendorName", store::FieldType::Text, 100);
-  rows->AddField("AmountOfInvoice", store::FieldType::Money);
-  rows->AddField("BalanceDue", store::FieldType::Money);
-  rows->Open();
-  if (bills.Active()) {
-    bills.CheckBrowseMode();
-    store::BookmarkKeeper keep(bills);
-    bills.First();
-    while (!bills.Eof()) {
-      rows->AppendRecord(
-          {bills.FieldByName("DateDue").Get(), bills.FieldByName("InvoiceNumber").Get(),
-           bills.FieldByName("VendorName").Get(), bills.FieldByName("AmountOfInvoice").Get(),
-           bills.FieldByName("BalanceDue").Get()});
-      bills.Next();
-    }
-  }
-
-  reports::ReportDefinition def;
-  def.name = std::string(due_text::kReportTitle);
-  def.page = reports::PageSetup::Letter(false);
-  const reports::FontSpec body = reports::BodyFont(), bold = reports::HeadingFont();
-  reports::ColumnSet cols(0, 2);
-  cols.Add({"Date Due", "DateDue", 24})
-      .Add({"Invoice Number", "InvoiceNumber", 34})
-      .Add({"Vendor Name", "VendorName", 62})
-      .Add({"Amount of Invoice", "AmountOfInvoice", 32, reports::Align::Right, kMoneyMask})
-      .Add({"Balance Due", "BalanceDue", 32, reports::Align::Right, kMoneyMask});
-  def.title = reports::CompanyTitleBand(def.page, def.name);
-  def.columnHeader = cols.HeaderBand(bold, 6);
-  def.detail = cols.DetailBand(body, 4.5);
-  def.exportColumns = cols.ExportColumns();
-  def.summary.height = 10;
-  def.summary.Add(cols.RuleOver("BalanceDue", "BalanceDue", 1.5));
-  def.summary.Add(reports::TextAt("Total", cols.Cell("AmountOfInvoice", 2.5, 5), bold));
-  def.summary.Add(cols.SumUnder("BalanceDue", 2.5, 5, bold, kMoneyMask, reports::kReportScope));
-  def.pageFooter = reports::StandardPageFooter(def.page);
-  auto report = std::make_shared<reports::Report>(std::move(def), rows);
-  report->SetParameter(reports::kCompanyNameLabel, companyName);
-  return report;
 }
 
 }  // namespace
@@ -104,6 +57,24 @@ TfrmPayBills::TfrmPayBills(company::CompanyServices& services, EntryFormHost* ho
   payDate_->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
   auto* dateLabel = new QLabel(QStringLiteral("&Date To Pay Bills:"), Body());
   dateLabel->setBuddy(payDate_);
+  dueByBox_ = new QCheckBox(QStringLiteral("Due &by"), Body());
+  dueByBox_->setObjectName(QStringLiteral("cbDueBy"));
+  dueBy_ = new QDateEdit(Body());
+  dueBy_->setObjectName(QStringLiteral("dtpDueBy"));
+  dueBy_->setCalendarPopup(true);
+  dueBy_->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+  dueBy_->setEnabled(false);
+  vendorFilter_ = new QComboBox(Body());
+  vendorFilter_->setObjectName(QStringLiteral("cbVendorFilter"));
+  vendorFilter_->setMinimumWidth(200);
+  auto* vendorLabel = new QLabel(QStringLiteral("&Vendor"), Body());
+  vendorLabel->setBuddy(vendorFilter_);
+  connect(dueByBox_, &QCheckBox::toggled, this, [this](bool on) {
+    dueBy_->setEnabled(on);
+    ApplyFilters();
+  });
+  connect(dueBy_, &QDateEdit::dateChanged, this, [this] { ApplyFilters(); });
+  connect(vendorFilter_, &QComboBox::currentIndexChanged, this, [this] { ApplyFilters(); });
 
   model_ = new DatasetModel(
       dm_->InvoicesDue().Bills(),
@@ -156,6 +127,12 @@ TfrmPayBills::TfrmPayBills(company::CompanyServices& services, EntryFormHost* ho
   auto* top = new QHBoxLayout;
   top->addWidget(dateLabel);
   top->addWidget(payDate_);
+  top->addSpacing(24);
+  top->addWidget(dueByBox_);
+  top->addWidget(dueBy_);
+  top->addSpacing(12);
+  top->addWidget(vendorLabel);
+  top->addWidget(vendorFilter_);
   top->addStretch();
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(selectAll_);
@@ -171,7 +148,8 @@ TfrmPayBills::TfrmPayBills(company::CompanyServices& services, EntryFormHost* ho
   layout->addLayout(bottom);
 
   QWidget* previous = nullptr;
-  for (QWidget* w : std::initializer_list<QWidget*>{payDate_, grid_, selectAll_, clearAll_}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{payDate_, dueByBox_, dueBy_, vendorFilter_,
+                                                    grid_, selectAll_, clearAll_}) {
     if (previous) setTabOrder(previous, w);
     previous = w;
   }
@@ -199,6 +177,23 @@ bool TfrmPayBills::ShowStep() {
       return false;
     }
     SetPayDate(dm_->Today());
+    {
+      // The vendors that have open bills, by name.
+      const QSignalBlocker quiet(vendorFilter_);
+      const QSignalBlocker quietDate(dueBy_);
+      dueBy_->setDate(ToQDate(dm_->Today()));
+      vendorFilter_->clear();
+      vendorFilter_->addItem(QStringLiteral("<All Vendors>"), QVariant::fromValue<qlonglong>(0));
+      std::map<std::string, int64_t> vendors;
+      store::MemTable& bills = dm_->InvoicesDue().Bills();
+      const int vendorField = bills.FieldByName("hVendor").Index();
+      const int nameField = bills.FieldByName("VendorName").Index();
+      for (int i = 0; i < bills.RecordCount(); ++i)
+        vendors.emplace(bills.ValueAt(i, nameField).AsString(),
+                        bills.ValueAt(i, vendorField).AsInteger());
+      for (const auto& [name, key] : vendors)
+        vendorFilter_->addItem(ToQt(name), QVariant::fromValue<qlonglong>(key));
+    }
     RefreshTotals();
     if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
     return true;
@@ -209,6 +204,15 @@ void TfrmPayBills::RefreshTotals() {
   const entry::InvoiceTotals totals = dm_->InvoicesDue().Totals();
   balanceTotal_->setText(ToQt(totals.balance.Format()));
   payTotal_->setText(ToQt(totals.toPay.Format()));
+}
+
+void TfrmPayBills::ApplyFilters() {
+  Guarded([this] {
+    dm_->InvoicesDue().SetDueByFilter(dueByBox_->isChecked() ? FromQDate(dueBy_->date()) : Date());
+    dm_->InvoicesDue().SetVendorFilter(vendorFilter_->currentData().toLongLong());
+    return true;
+  });
+  RefreshTotals();
 }
 
 void TfrmPayBills::ToggleCurrent() {
@@ -256,7 +260,8 @@ bool TfrmPayBills::PrintTransaction() {
   if (dm_->CheckCount() > 0 && !AskAndPay(paid)) return false;
   const bool shown = Guarded([this] {
     preview_ = ShowReportPreview(
-        this, InvoicesToBePaidReport(dm_->InvoicesDue().Bills(), dm_->Services().CompanyName()),
+        this,
+        reports::InvoicesDueReport(dm_->InvoicesDue().PrintRows(), dm_->Services().CompanyName()),
         GetPrompts());
     return preview_ != nullptr;
   });

@@ -1,7 +1,8 @@
 // TfrmPayBills: the "Pay Bills" window, the open bills of every vendor with an amount to pay
 // on each, over TdmWriteChecks in its pay-bills mode.
 //
-// "Date To Pay Bills:" (today at first), the grid (the pay-in-full mark, "Vendor Name", the
+// "Date To Pay Bills:" (today at first), the filters (bills due by a date, one vendor's
+// bills; amounts already marked stay), the grid (the pay-in-full mark, "Vendor Name", the
 // vendor number, "Inv Num", "Date Due", "Total", the balance and the amount to pay), "Select
 // All" / "Clear All", and "Totals" of the balances and of the amounts to pay, refreshed
 // after every change. Space or a double click on a row toggles its pay-in-full mark; typing
@@ -16,6 +17,8 @@
 #include "entry/dm_write_checks.h"
 #include "ui/entry/frm_ancestor.h"
 
+class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
@@ -35,6 +38,10 @@ class TfrmPayBills : public TfrmAncestor {
 
   entry::TdmWriteChecks& Module() const { return *dm_; }
   QDateEdit* PayDateEdit() const { return payDate_; }
+  // "Due by" with its date, and the vendor ("<All Vendors>" first).
+  QCheckBox* DueByBox() const { return dueByBox_; }
+  QDateEdit* DueByEdit() const { return dueBy_; }
+  QComboBox* VendorFilterBox() const { return vendorFilter_; }
   DatasetGrid* Grid() const { return grid_; }
   DatasetModel* Model() const { return model_; }
   QPushButton* SelectAllButton() const { return selectAll_; }
@@ -50,6 +57,7 @@ class TfrmPayBills : public TfrmAncestor {
   void ToggleCurrent();
   void SetAll(bool on);
   void RefreshTotals();
+  void ApplyFilters();
 
   bool PrintTransaction() override;
   void AcceptAndClose() override;
@@ -67,6 +75,9 @@ class TfrmPayBills : public TfrmAncestor {
 
   entry::TdmWriteChecks* dm_ = nullptr;
   QDateEdit* payDate_ = nullptr;
+  QCheckBox* dueByBox_ = nullptr;
+  QDateEdit* dueBy_ = nullptr;
+  QComboBox* vendorFilter_ = nullptr;
   DatasetModel* model_ = nullptr;
   DatasetGrid* grid_ = nullptr;
   QPushButton* selectAll_ = nullptr;
