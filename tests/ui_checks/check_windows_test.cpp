@@ -640,6 +640,7 @@ TEST_F(CheckWindowsTest, TheMainWindowOpensBothScreensAndTheRegisterShowsTheVoid
   grid = reg->Grid();
   ASSERT_EQ(grid->model()->rowCount(), rows);
   EXPECT_EQ(grid->model()->index(row, 1).data().toString(), QStringLiteral("1"));
+  EXPECT_EQ(grid->model()->index(row, 2).data().toString(), QStringLiteral("CD VOID"));
   for (int c = 0; c < grid->model()->columnCount(); ++c)
     EXPECT_NE(grid->model()->index(row, c).data().toString(), QStringLiteral("160.00")) << c;
   ASSERT_TRUE(WindowFixture::SaveScreenshot(*sub, "register_after_void.png"));

@@ -17,23 +17,6 @@
 namespace mb::test {
 namespace {
 
-// "Cash Disbursements" as its module will register it: label M and Tasks entry 1 come from
-// the access table.
-void AddCashDisbursements(ui::CommandRegistry& r) {
-  r.Add({.id = "CashDisbursements1",
-         .menu = std::string(shell::kMenuTransactions),
-         .caption = "Cash &Disbursements ",
-         .shortcut = "Ctrl+D",
-         .task = "Cash Disbursements"},
-        [](ui::TfrmMirabookMain& w) {
-          w.OpenChild(QStringLiteral("CashDisbursements1"), [] {
-            auto* screen = new QLabel(QStringLiteral("checks"));
-            screen->setWindowTitle(QStringLiteral("Cash Disbursements"));
-            return screen;
-          });
-        });
-}
-
 QMenu* TopMenu(ui::TfrmMirabookMain& w, const QString& title) {
   for (QAction* a : w.menuBar()->actions())
     if (a->menu() && a->text() == title) return a->menu();
@@ -64,11 +47,12 @@ TEST_F(MainWindowTest, TheOnlyCompanyOpensWithoutADialogAndTheWindowShowsIt) {
   EXPECT_FALSE(w.DebugMenu()->menuAction()->isVisible());
   EXPECT_NE(TopMenu(w, QStringLiteral("&Transactions")), nullptr);
   ASSERT_TRUE(w.TasksBar()->isVisible());
-  // The screens so far: the chart of accounts, journal entries, the two registers and the
-  // three name lists.
-  ASSERT_EQ(w.TasksBar()->count(), 7);
+  // The screens so far: the chart of accounts, cash disbursements, journal entries, pay
+  // bills, the three name lists and the two registers.
+  ASSERT_EQ(w.TasksBar()->count(), 9);
   EXPECT_EQ(w.TasksBar()->item(0)->text(), QStringLiteral("Chart of Accounts"));
-  EXPECT_EQ(w.TasksBar()->item(1)->text(), QStringLiteral("Journal Entries"));
+  EXPECT_EQ(w.TasksBar()->item(1)->text(), QStringLiteral("Cash Disbursements"));
+  EXPECT_EQ(w.TasksBar()->item(2)->text(), QStringLiteral("Journal Entries"));
 
   // The progress of long runs shows in the status bar.
   w.StatusProgress().Start("Rebuilding", 4);
@@ -84,14 +68,14 @@ TEST_F(MainWindowTest, TheOnlyCompanyOpensWithoutADialogAndTheWindowShowsIt) {
 }
 
 TEST_F(MainWindowTest, AUserWithoutLabelMSeesNoCashDisbursementsAndItsTasksEntryIsADash) {
-  ui::TfrmMirabookMain& w = Start("bob", "bob-pass", AddCashDisbursements);
+  ui::TfrmMirabookMain& w = Start("bob", "bob-pass");
   QAction* cd = w.CommandAction("CashDisbursements1");
   ASSERT_NE(cd, nullptr);
   EXPECT_FALSE(cd->isVisible());
   EXPECT_FALSE(TopMenu(w, QStringLiteral("&Transactions"))->menuAction()->isVisible());
-  // Entry 0 is the chart of accounts, entry 1 cash disbursements (then journal entries, the
-  // registers and the name lists).
-  ASSERT_EQ(w.TasksBar()->count(), 8);
+  // Entry 0 is the chart of accounts, entry 1 cash disbursements (then journal entries, pay
+  // bills, the name lists and the registers).
+  ASSERT_EQ(w.TasksBar()->count(), 9);
   EXPECT_EQ(w.TasksBar()->item(1)->text(), QStringLiteral("-"));
   EXPECT_EQ(w.TasksBar()->item(1)->flags(), Qt::NoItemFlags);
   EXPECT_TRUE(w.CommandAction("CompanyInformation1")->isVisible());  // bob has '?'
@@ -117,7 +101,7 @@ TEST_F(MainWindowTest, AUserWithoutLabelMSeesNoCashDisbursementsAndItsTasksEntry
 }
 
 TEST_F(MainWindowTest, ClosingAsksOnlyWhenAChildWindowIsOpen) {
-  ui::TfrmMirabookMain& w = Start("alice", "alice-pw", AddCashDisbursements);
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw");
   w.Invoke("CashDisbursements1");
   ASSERT_EQ(w.Workspace()->subWindowList().size(), 1);
   Prompts().Clear();

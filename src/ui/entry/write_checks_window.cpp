@@ -500,6 +500,10 @@ void TfrmWriteChecks::AddEditVendor() {
 void TfrmWriteChecks::VendorListClosed() {
   Guarded([this] {
     dm_->LoadLookups();
+    // The first vendor may just have been added.
+    const bool vendors = dm_->HasVendors();
+    vendor_->setVisible(vendors);
+    vendorLabel_->setVisible(vendors);
     return dm_->TakeHandOff();
   });
   UpdateState();
