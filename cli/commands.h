@@ -21,6 +21,7 @@ void RegisterBillCommands(CommandTable& table);
 void RegisterReceiptCommands(CommandTable& table);
 void RegisterReceivablesCommands(CommandTable& table);
 void RegisterReportSetCommands(CommandTable& table);
+void RegisterCheckCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -39,6 +40,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterReceiptCommands(table);
   RegisterReceivablesCommands(table);
   RegisterReportSetCommands(table);
+  RegisterCheckCommands(table);
 }
 
 }  // namespace mb::cli

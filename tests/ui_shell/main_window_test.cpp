@@ -17,23 +17,6 @@
 namespace mb::test {
 namespace {
 
-// "Cash Disbursements" as its module will register it: label M and Tasks entry 1 come from
-// the access table.
-void AddCashDisbursements(ui::CommandRegistry& r) {
-  r.Add({.id = "CashDisbursements1",
-         .menu = std::string(shell::kMenuTransactions),
-         .caption = "Cash &Disbursements ",
-         .shortcut = "Ctrl+D",
-         .task = "Cash Disbursements"},
-        [](ui::TfrmMirabookMain& w) {
-          w.OpenChild(QStringLiteral("CashDisbursements1"), [] {
-            auto* screen = new QLabel(QStringLiteral("checks"));
-            screen->setWindowTitle(QStringLiteral("Cash Disbursements"));
-            return screen;
-          });
-        });
-}
-
 QMenu* TopMenu(ui::TfrmMirabookMain& w, const QString& title) {
   for (QAction* a : w.menuBar()->actions())
     if (a->menu() && a->text() == title) return a->menu();
@@ -68,8 +51,9 @@ TEST_F(MainWindowTest, TheOnlyCompanyOpensWithoutADialogAndTheWindowShowsIt) {
   QStringList tasks;
   for (int i = 0; i < w.TasksBar()->count(); ++i) tasks << w.TasksBar()->item(i)->text();
   EXPECT_EQ(tasks.value(0), QStringLiteral("Chart of Accounts"));
-  for (const char* task :
-       {"Journal Entries", "Vendor Invoices", "Make Deposit", "Client Billing", "Cash Receipts"})
+  EXPECT_EQ(tasks.value(1), QStringLiteral("Cash Disbursements"));
+  for (const char* task : {"Journal Entries", "Vendor Invoices", "Make Deposit", "Client Billing",
+                           "Cash Receipts", "Pay Bills"})
     EXPECT_TRUE(tasks.contains(QString::fromUtf8(task))) << task;
 
   // The progress of long runs shows in the status bar.
@@ -86,7 +70,7 @@ TEST_F(MainWindowTest, TheOnlyCompanyOpensWithoutADialogAndTheWindowShowsIt) {
 }
 
 TEST_F(MainWindowTest, AUserWithoutLabelMSeesNoCashDisbursementsAndItsTasksEntryIsADash) {
-  ui::TfrmMirabookMain& w = Start("bob", "bob-pass", AddCashDisbursements);
+  ui::TfrmMirabookMain& w = Start("bob", "bob-pass");
   QAction* cd = w.CommandAction("CashDisbursements1");
   ASSERT_NE(cd, nullptr);
   EXPECT_FALSE(cd->isVisible());
@@ -118,7 +102,7 @@ TEST_F(MainWindowTest, AUserWithoutLabelMSeesNoCashDisbursementsAndItsTasksEntry
 }
 
 TEST_F(MainWindowTest, ClosingAsksOnlyWhenAChildWindowIsOpen) {
-  ui::TfrmMirabookMain& w = Start("alice", "alice-pw", AddCashDisbursements);
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw");
   w.Invoke("CashDisbursements1");
   ASSERT_EQ(w.Workspace()->subWindowList().size(), 1);
   Prompts().Clear();

@@ -356,12 +356,16 @@ void TfrmAncestor::ApplyAutoDecimal(DbMoneyEdit* edit) {
 }
 
 void TfrmAncestor::FocusFirstControl() {
-  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-    if (!isAncestorOf(w) || w == mainMenu_ || mainMenu_->isAncestorOf(w)) continue;
-    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
-      if (w->focusProxy()) continue;
-      w->setFocus(Qt::TabFocusReason);
-      return;
+  // The descendant's controls first: they were made after the form's buttons, so the buttons
+  // come before them in the focus chain.
+  for (QWidget* area : {body_, static_cast<QWidget*>(this)}) {
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+      if (!area->isAncestorOf(w) || w == mainMenu_ || mainMenu_->isAncestorOf(w)) continue;
+      if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+        if (w->focusProxy()) continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+      }
     }
   }
 }

@@ -18,6 +18,8 @@ void RegisterVendorInvoiceCommands(CommandRegistry& registry);
 void RegisterCashReceiptCommands(CommandRegistry& registry);
 void RegisterBillingDepositCommands(CommandRegistry& registry);
 void RegisterSetManagerCommand(CommandRegistry& registry);
+void RegisterWriteChecksCommands(CommandRegistry& registry);
+void RegisterPayBillsCommand(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -34,6 +36,8 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterCashReceiptCommands(registry);
   RegisterBillingDepositCommands(registry);
   RegisterSetManagerCommand(registry);
+  RegisterWriteChecksCommands(registry);
+  RegisterPayBillsCommand(registry);
 }
 
 }  // namespace mb::ui
