@@ -136,8 +136,8 @@ TEST_F(StatementImportTest, CsvWithOneUnmatchedLine) {
       "Posted,Withdrawal,Deposit,Check No,Description\n"
       "01/07/2026,,500.00,,Counter deposit\n"
       "2026-01-12,200.00,,101,\"Check 101, Acme\"\n"
-      "01/29/2026,75.00,,,Card payment\n"        // 9 days from the 75.00 check: no match
-      "01/30/2026,12.50,,,Service charge\n";   // nothing like it in the books
+      "01/29/2026,75.00,,,Card payment\n"     // 9 days from the 75.00 check: no match
+      "01/30/2026,12.50,,,Service charge\n";  // nothing like it in the books
   banking::CsvMapping map;
   map.date = "Posted";
   map.debit = "Withdrawal";
