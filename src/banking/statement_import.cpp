@@ -209,7 +209,14 @@ std::vector<StatementLine> ReadStatementCsv(std::string_view raw, const CsvMappi
     return -1;
   };
   const int dateCol = column("Date", mapping.date, {});
-  const bool split = !mapping.debit.empty() || !mapping.credit.empty();
+  const auto hasHeading = [&](std::string_view name) {
+    return std::any_of(headings.begin(), headings.end(),
+                       [&](const std::string& h) { return EqualsNoCase(h, name); });
+  };
+  // Without an Amount column the usual Debit and Credit headings are taken.
+  const bool split = !mapping.debit.empty() || !mapping.credit.empty() ||
+                     (EqualsNoCase(mapping.amount, "Amount") && !hasHeading("Amount") &&
+                      hasHeading("Debit") && hasHeading("Credit"));
   const int amountCol = split ? -1 : column("Amount", mapping.amount, {});
   const int debitCol = split ? column("Debit", mapping.debit, {"Debit"}) : -1;
   const int creditCol = split ? column("Credit", mapping.credit, {"Credit"}) : -1;

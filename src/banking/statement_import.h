@@ -46,7 +46,8 @@ struct StatementLine {
 
 // Which columns of a CSV statement hold what: a column's 1-based number or its heading in
 // the first line. The amount is one signed column, or a debit column (money out) and a
-// credit column (money in). Empty reference and payee columns are looked for by their usual
+// credit column (money in); without an "Amount" heading the headings "Debit" and "Credit"
+// are taken. Empty reference and payee columns are looked for by their usual
 // headings ("Reference", "Check Number", "Payee", "Description") and otherwise left out.
 struct CsvMapping {
   std::string date = "Date";

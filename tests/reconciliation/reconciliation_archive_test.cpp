@@ -19,7 +19,8 @@ reports::LaidOutReport Sample() {
   d.bankBalance = *Money::Parse("1500");
   d.outstandingChecks = *Money::Parse("200");
   d.registerBalance = *Money::Parse("1300");
-  d.lines = {{true, Date::Ymd(2026, 1, 10), "101", "Tab\there \\ \"quoted\"", *Money::Parse("200")}};
+  d.lines = {
+      {true, Date::Ymd(2026, 1, 10), "101", "Tab\there \\ \"quoted\"", *Money::Parse("200")}};
   return reports::Paginate(*reports::ReconciliationReport(d), reports::FixedMetrics());
 }
 
@@ -57,9 +58,9 @@ TEST(ReconciliationArchive, AnythingElseIsInvalid) {
   const std::string text = good.str();
   const std::string firstItem = text.substr(text.find("\nitem") + 1);
   for (const std::string& bad :
-       {std::string("%PDF-1.4\n"), std::string(), text.substr(0, text.size() - 4),
-        text + "extra\n", text.substr(0, text.find("\nitem") + 1) + "item\t9" +
-                              firstItem.substr(firstItem.find('\t', 5)),
+       {std::string("%PDF-1.4\n"), std::string(), text.substr(0, text.size() - 4), text + "extra\n",
+        text.substr(0, text.find("\nitem") + 1) + "item\t9" +
+            firstItem.substr(firstItem.find('\t', 5)),
         text.substr(0, text.find("page\t1\t")) + "page\t1\t999999999\n"}) {
     std::stringstream s(bad);
     try {

@@ -14,6 +14,7 @@ void RegisterTrialBalanceCommand(CommandRegistry& registry);
 void RegisterOpeningBalanceCommands(CommandRegistry& registry);
 void RegisterNameCommands(CommandRegistry& registry);
 void RegisterJournalEntryCommands(CommandRegistry& registry);
+void RegisterReconciliationCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -26,6 +27,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterOpeningBalanceCommands(registry);
   RegisterNameCommands(registry);
   RegisterJournalEntryCommands(registry);
+  RegisterReconciliationCommands(registry);
 }
 
 }  // namespace mb::ui
