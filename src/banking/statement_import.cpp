@@ -15,7 +15,7 @@ namespace mb::banking {
 namespace {
 
 // A statement larger than this is not a bank statement.
-constexpr std::uintmax_t kLargestFile = 64u * 1024 * 1024;
+constexpr std::uintmax_t kLargestFile = std::uintmax_t{64} * 1024 * 1024;
 
 [[noreturn]] void Fail(int line, const std::string& text) {
   throw StatementError(line > 0 ? Sprintf("line %d: %s", line, text) : text);
@@ -73,7 +73,7 @@ std::string Digits(std::string_view s) {
 
 // A check number or reference compared as a number: "000123" is "123".
 std::string NumberKey(std::string_view s) {
-  const std::string t = Trim(s);
+  std::string t = Trim(s);
   if (t.empty() || Digits(t).size() != t.size()) return t;
   const size_t nz = t.find_first_not_of('0');
   return nz == std::string::npos ? "0" : t.substr(nz);
