@@ -22,6 +22,7 @@ void RegisterReceiptCommands(CommandTable& table);
 void RegisterReceivablesCommands(CommandTable& table);
 void RegisterReportSetCommands(CommandTable& table);
 void RegisterCheckCommands(CommandTable& table);
+void RegisterReconcileCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -41,6 +42,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterReceivablesCommands(table);
   RegisterReportSetCommands(table);
   RegisterCheckCommands(table);
+  RegisterReconcileCommands(table);
 }
 
 }  // namespace mb::cli
