@@ -133,6 +133,11 @@ const TMirabookSegment* SegmentList::Find(int64_t handle) const {
   return it == byHandle_.end() ? nullptr : it->second;
 }
 
+TMirabookSegment* SegmentList::FindForGrouping(int64_t handle) {
+  // Every segment in the map is owned (non-const) by this list.
+  return const_cast<TMirabookSegment*>(Find(handle));
+}
+
 const TMirabookSegment* SegmentList::Find(int level, int64_t handle) const {
   auto it = byLevel_.find({level, handle});
   return it == byLevel_.end() ? nullptr : it->second;

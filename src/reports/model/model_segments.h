@@ -123,6 +123,8 @@ class SegmentList {
   // A loaded segment by handle (real Segments rows and the system object codes).
   const TMirabookSegment* Find(int64_t handle) const;
   const TMirabookSegment* Find(int level, int64_t handle) const;
+  // The same segment for changing its grouping (report sets group segments after loading).
+  TMirabookSegment* FindForGrouping(int64_t handle);
   // A segment of a level for a handle the Segments table does not hold (-1 for unused
   // levels, 0 for an empty cost centre): created once, with no name.
   const TMirabookSegment& Placeholder(int level, int64_t handle, int width);
