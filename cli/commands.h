@@ -17,6 +17,7 @@ void RegisterNameCommands(CommandTable& table);
 void RegisterRegisterCommands(CommandTable& table);
 void RegisterOpeningCommands(CommandTable& table);
 void RegisterEnterCommands(CommandTable& table);
+void RegisterStatementCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -31,6 +32,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterRegisterCommands(table);
   RegisterOpeningCommands(table);
   RegisterEnterCommands(table);
+  RegisterStatementCommands(table);
 }
 
 }  // namespace mb::cli

@@ -7,6 +7,7 @@
 #include "core/format.h"
 #include "reports/model/account_list.h"
 #include "reports/model/message_sources.h"
+#include "reports/sets/segment_sets.h"
 #include "reports/statements/print_groups.h"
 #include "reports/trial_balance.h"
 
@@ -56,6 +57,14 @@ class Builder {
     list_.LoadSegments();
     list_.LoadAccounts();
     levelNames_ = CostCenterLevelNames(services);
+    if (!o.setName.empty()) {
+      sets::CostCenterGroupKeys keys;
+      auto set = sets::LoadSegmentSet(services.CompanyDb(), o.setName, list_.Segments(), keys,
+                                      services.GetPrompts());
+      if (!set) throw StatementMessage("There is no report set named \"" + o.setName + "\".");
+      excluded_ = set->excludedSegments;
+      setName_ = set->name;
+    }
   }
 
   Statement Run();
@@ -77,13 +86,16 @@ class Builder {
   model::TNewAccumulatorController registry_;
   model::TMirabookAccountList list_;
   std::array<std::string, 3> levelNames_;
+  std::vector<int64_t> excluded_;
+  std::string setName_;
   model::TAbstractFinancialParams* params_ = nullptr;
 };
 
 void Builder::Pour(model::TAbstractFinancialParams& p) {
   p.company = model::RunCompany::Of(services_);
   p.SetOption(model::kShowZeroLines, o_.showZero);
-  p.setName = o_.setName;
+  p.setName = setName_;
+  p.excluded = excluded_;
   params_ = &p;
   list_.PostOpeningBalances(p);
   model::JournalSource journal(services_.CompanyDb());

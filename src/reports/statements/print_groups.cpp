@@ -48,7 +48,10 @@ std::vector<PrintGroup> PrintGroupsOf(const model::TMirabookAccountList& list,
     if (!o.byCostCenter[i] || levelNames[i].empty()) continue;
     const int level = accounts::kCostCenter1Level + i;
     for (const auto& [number, s] : members(level))
-      if (wanted(o.costCenters, s->Handle()))
+      if (wanted(o.costCenters, s->Handle()) &&
+          (o.costCenterNumbers.empty() ||
+           std::find(o.costCenterNumbers.begin(), o.costCenterNumbers.end(), s->NumberText()) !=
+               o.costCenterNumbers.end()))
         out.push_back({levelNames[i] + ": " + s->NumberNameText(), s->NumberNameText(), -1, level,
                        s->Handle()});
   }

@@ -105,6 +105,7 @@ struct StatementOptions {
   // Members to print (segment handles); empty prints every fund / cost centre.
   std::vector<int64_t> funds;
   std::vector<int64_t> costCenters;
+  std::vector<std::string> costCenterNumbers;  // a set's cost-centre numbers; empty: all
   // Object codes to print (segment handles); empty prints every object code of the kind.
   std::vector<int64_t> objectCodes;
   bool showZero = false;
