@@ -72,6 +72,14 @@ std::string TMirabookSegment::NumberText() const {
   return text;
 }
 
+std::string TMirabookSegment::OwnNumberText() const {
+  if (d_.handle == -1 || d_.width <= 0 || d_.number < 0) return {};
+  std::string text = std::to_string(d_.number);
+  if (static_cast<int>(text.size()) < d_.width)
+    text.insert(0, static_cast<size_t>(d_.width) - text.size(), '0');
+  return text;
+}
+
 std::string TMirabookSegment::KeyText() const {
   return Sprintf("%.4x", static_cast<unsigned>(Handle() & 0xffffffff));
 }

@@ -57,6 +57,9 @@ class TMirabookSegment {
   int64_t Number() const { return parent_ ? parent_->Number() : d_.number; }
   const std::string& Name() const { return parent_ ? parent_->Name() : d_.name; }
   int64_t OwnHandle() const { return d_.handle; }
+  // The segment's own name and number text, whatever it is grouped under.
+  const std::string& OwnName() const { return d_.name; }
+  std::string OwnNumberText() const;
   int Level() const { return d_.level; }
   int Width() const { return d_.width; }
   const std::string& ShortName() const { return d_.shortName; }

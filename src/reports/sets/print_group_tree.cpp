@@ -86,8 +86,7 @@ void PrintGroupTree::Clear() { root_->children.clear(); }
 
 namespace {
 
-void Walk(PrintGroupNode& node, int depth,
-          const std::function<void(PrintGroupNode&, int)>& visit) {
+void Walk(PrintGroupNode& node, int depth, const std::function<void(PrintGroupNode&, int)>& visit) {
   for (const auto& c : node.children) {
     visit(*c, depth);
     Walk(*c, depth + 1, visit);
@@ -177,9 +176,10 @@ PrintGroupTree PrintGroupTree::FromTreeData(std::string_view data) {
     while (pos < line.size() && (line[pos] == '\t' || line[pos] == ' ')) ++pos;
     const int depth = static_cast<int>(pos);
     if (depth > lastDepth + 1)
-      throw Error(Sprintf("Invalid TreeData line %d: it is more than one level below the line "
-                          "before it",
-                          lineNo));
+      throw Error(
+          Sprintf("Invalid TreeData line %d: it is more than one level below the line "
+                  "before it",
+                  lineNo));
     int numbers[3] = {-1, -1, -1};
     for (int& v : numbers) {
       bool present = false;
@@ -215,9 +215,12 @@ void PrintGroupTree::SetCheck(PrintGroupNode& node, bool checked) {
   for (PrintGroupNode* p = node.parent; p && p->parent; p = p->parent) {
     bool any = false, all = true;
     for (const auto& c : p->children) {
-      if (c->check == kChecked) any = true;
-      else if (c->check == kPartlyChecked) any = true, all = false;
-      else all = false;
+      if (c->check == kChecked)
+        any = true;
+      else if (c->check == kPartlyChecked)
+        any = true, all = false;
+      else
+        all = false;
     }
     p->check = all ? kChecked : any ? kPartlyChecked : kUnchecked;
   }

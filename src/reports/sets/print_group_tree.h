@@ -41,19 +41,24 @@ inline constexpr std::string_view kObjectCodesText = "Object Codes";
 inline constexpr std::string_view kCashFlowAccumulatorsNode = "Cash Flow Accumulators";
 
 // The class groups by account type 0-8 ("Other Liabilities", type 5, never has a group).
-inline constexpr std::array<std::string_view, 9> kClassGroups = {
-    "Current Assets",      "Fixed Assets",          "Other Assets",
-    "Current Liabilities", "Long Term Liabilities", "Other Liabilities",
-    "Net Assets",          "Revenue",               "Expense"};
+inline constexpr std::array<std::string_view, 9> kClassGroups = {"Current Assets",
+                                                                 "Fixed Assets",
+                                                                 "Other Assets",
+                                                                 "Current Liabilities",
+                                                                 "Long Term Liabilities",
+                                                                 "Other Liabilities",
+                                                                 "Net Assets",
+                                                                 "Revenue",
+                                                                 "Expense"};
 
 // The cash-flow accumulators of a new "Cash Flow" set, numbered 1 to 14 in this order.
 inline constexpr std::array<std::string_view, 14> kCashFlowAccumulators = {
-    "Depreciation",       "Receivables",
-    "Prepaid Expenses",   "Inventory",
-    "Other Current Assets", "Accounts Payable",
-    "Accrued Liabilities", "Other Current Liabilities",
+    "Depreciation",          "Receivables",
+    "Prepaid Expenses",      "Inventory",
+    "Other Current Assets",  "Accounts Payable",
+    "Accrued Liabilities",   "Other Current Liabilities",
     "Fixed Asset Purchases", "Other Assets",
-    "Long Term Borrowings", "Other Long Term Liabilities",
+    "Long Term Borrowings",  "Other Long Term Liabilities",
     "Changes in Net Assets", "Cash Beginning Balance"};
 
 struct PrintGroupNode {

@@ -35,8 +35,8 @@ inline constexpr int kDisplayTitleWidth = 30;
 struct ChartMember {
   std::string text;  // number, a blank, name
   int64_t handle = -1;
-  int accountClass = -1;       // object codes: account type 0-9
-  int64_t designator = 0;      // object codes: Allocate Salaries
+  int accountClass = -1;                     // object codes: account type 0-9
+  int64_t designator = 0;                    // object codes: Allocate Salaries
   std::vector<std::string> subAccountTexts;  // object codes: accounts with a sub account
 };
 struct ChartForSets {
@@ -137,8 +137,7 @@ class TdmStatementSetManager {
  public:
   // Asked when a set that was never saved is saved: name and description, or nullopt when
   // the dialog is cancelled.
-  using AskNameAndDescription =
-      std::function<std::optional<std::pair<std::string, std::string>>()>;
+  using AskNameAndDescription = std::function<std::optional<std::pair<std::string, std::string>>()>;
 
   TdmStatementSetManager(store::Database& books, ChartForSets chart, Prompts& prompts);
   // Opens qxSetList; shows "Unable to open the SetManager table." when it cannot.
