@@ -312,8 +312,8 @@ void Builder::FillCashFlow(StatementPage& page, const std::vector<Col>& cols) {
       return a.type == 7 || a.type == 8 ? a.DebitPositive(r) : -a.DebitPositive(r);
     });
   };
-  auto section = [&](std::initializer_list<int> groups) {
-    return [this, groups, &effect](const PrintGroup& g, int r) {
+  auto section = [&](std::vector<int> groups) {
+    return [groups = std::move(groups), &effect](const PrintGroup& g, int r) {
       Money sum;
       for (int i : groups) sum += effect(i)(g, r);
       return sum;
