@@ -108,7 +108,8 @@ int ReportStatement(Session& s, const std::vector<std::string>& argv) {
       .Option("compare-to", "DATE", "last day of the second period")
       .Option("by", "GROUP",
               "print groups: organization, fund, cost-center (cost-center-2, cost-center-3); "
-              "repeat for several (default: organization)")
+              "repeat for several (default: organization)",
+              true)
       .Option("set", "NAME", "arrange the statement by a saved report set")
       .Flag("round", "round every amount to the nearest dollar (halves to even)")
       .Flag("percentages", "print each amount's percent of its category total")

@@ -166,8 +166,8 @@ ReportDefinition StatementLayout(const Statement& s) {
   const std::string amountMask = s.wholeDollars ? ",0;(,0)" : ",0.00;(,0.00)";
   const std::string percentMask = ",0.00;(,0.00)";
   auto colLeft = [&](int c) { return captionW + c * colW; };
-  auto styleIs = [](std::initializer_list<int> styles) {
-    return [styles](const RowContext& r) {
+  auto styleIs = [](std::vector<int64_t> styles) {
+    return [styles = std::move(styles)](const RowContext& r) {
       const int64_t st = r.FieldValue("Style").AsInteger();
       return std::find(styles.begin(), styles.end(), st) != styles.end();
     };
@@ -203,7 +203,6 @@ ReportDefinition StatementLayout(const Statement& s) {
         const int64_t st = r.FieldValue("Style").AsInteger();
         return r.FieldValue("Indent").AsInteger() == indent && (st != 0) == strong;
       };
-      e.exported = indent == 0 && !strong;
       def.detail.Add(std::move(e));
     }
   }
