@@ -63,7 +63,8 @@ std::string JsonAmounts(const std::vector<std::optional<Money>>& v) {
 std::string StatementJson(const st::Statement& s, const std::string& company) {
   static const char* const kStyles[] = {"detail", "caption", "subtotal", "total"};
   std::ostringstream o;
-  o << "{\n  \"company\": " << JsonText(company) << ",\n  \"kind\": " << JsonText(st::KindName(s.kind))
+  o << "{\n  \"company\": " << JsonText(company)
+    << ",\n  \"kind\": " << JsonText(st::KindName(s.kind))
     << ",\n  \"title\": " << JsonText(s.title) << ",\n  \"date_range\": " << JsonText(s.dateRange)
     << ",\n  \"set\": " << JsonText(s.setInfo) << ",\n  \"print_groups\": [";
   for (size_t p = 0; p < s.pages.size(); ++p) {
@@ -174,8 +175,9 @@ int ReportStatement(Session& s, const std::vector<std::string>& argv) {
       else if (g == "cost-center-3")
         o.byCostCenter[2] = true;
       else
-        throw UsageError("--by must be organization, fund or cost-center (cost-center-2, "
-                         "cost-center-3)");
+        throw UsageError(
+            "--by must be organization, fund or cost-center (cost-center-2, "
+            "cost-center-3)");
     }
   }
   o.round = args.Has("round");
@@ -218,8 +220,8 @@ int ReportStatement(Session& s, const std::vector<std::string>& argv) {
 }  // namespace
 
 void RegisterStatementCommands(CommandTable& table) {
-  table.Add({"report", "statement",
-             "print a financial statement (text, CSV, PDF, JSON)", ReportStatement});
+  table.Add({"report", "statement", "print a financial statement (text, CSV, PDF, JSON)",
+             ReportStatement});
 }
 
 }  // namespace mb::cli

@@ -76,8 +76,8 @@ TEST_F(StatementsCli, JsonHoldsTheAmountsAndPdfHasThePages) {
       << r.out;  // 2,700.50: the half goes to the even dollar
 
   const auto pdf = Cli().Scratch("bs.pdf");
-  const CliResult p = Run({"--kind", "balance-sheet", "--to", "2026-12-31", "--by", "fund", "-o",
-                           pdf.string()});
+  const CliResult p =
+      Run({"--kind", "balance-sheet", "--to", "2026-12-31", "--by", "fund", "-o", pdf.string()});
   ASSERT_EQ(p.exitCode, 0) << p.err;
   EXPECT_EQ(Slurp(pdf).substr(0, 5), "%PDF-");
 }
@@ -91,17 +91,22 @@ TEST_F(StatementsCli, RefusalsAndMessages) {
       {{"--to", "2026-12-31"}, 2, "--kind is required"},
       {{"--kind", "profit", "--to", "2026-12-31"}, 2, "--kind must be"},
       {{"--kind", "activities", "--to", "2026-12-31"}, 2, "--from DATE is required"},
-      {{"--kind", "activities", "--from", "2026-12-31", "--to", "2026-01-01"}, 2,
+      {{"--kind", "activities", "--from", "2026-12-31", "--to", "2026-01-01"},
+       2,
        "--from must not be after --to"},
       {{"--kind", "activities", "--from", "2026-01-01", "--to", "2026-12-31", "--compare-from",
         "2025-01-01"},
-       2, "--compare-from and --compare-to go together"},
+       2,
+       "--compare-from and --compare-to go together"},
       {{"--kind", "balance-sheet", "--to", "2026-12-31", "--by", "region"}, 2, "--by must be"},
-      {{"--kind", "revenue-expenses", "--from", "2030-01-01", "--to", "2030-12-31"}, 1,
+      {{"--kind", "revenue-expenses", "--from", "2030-01-01", "--to", "2030-12-31"},
+       1,
        "There are no journal records within the date range of: 01/01/2030 through 12/31/2030"},
-      {{"--kind", "cash-flow", "--from", "2026-01-01", "--to", "2026-12-31"}, 1,
+      {{"--kind", "cash-flow", "--from", "2026-01-01", "--to", "2026-12-31"},
+       1,
        "You must use a Set here to print the Cash Flow report."},
-      {{"--kind", "activities", "--from", "2026-01-01", "--to", "2026-12-31", "--set", "Nope"}, 1,
+      {{"--kind", "activities", "--from", "2026-01-01", "--to", "2026-12-31", "--set", "Nope"},
+       1,
        "There is no report set named \"Nope\"."},
   };
   for (const auto& c : cases) {

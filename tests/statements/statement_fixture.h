@@ -57,7 +57,8 @@ class StatementBooks : public CompanyFixture {
 
   int64_t SegmentHandle(int level, int64_t number, int64_t parent = -1) {
     std::string sql =
-        "SELECT \"PKey_Segment\" FROM \"Segments\" WHERE \"Segment\" = :l AND \"SegmentNumber\" = :n";
+        "SELECT \"PKey_Segment\" FROM \"Segments\" WHERE \"Segment\" = :l AND \"SegmentNumber\" = "
+        ":n";
     store::Params p{{"l", Value(level)}, {"n", Value(number)}};
     if (parent >= 0) {
       sql += " AND \"FKey_Parent\" = :p";
@@ -72,11 +73,15 @@ class StatementBooks : public CompanyFixture {
     const auto& defs = Services().Definitions();
     NewAccount a;
     const int64_t oc = SegmentHandle(kObjectCodeLevel, objectCode);
-    a.segments.handles = {SegmentHandle(kFundLevel, fund), SegmentHandle(kCostCenter1Level, dept),
-                          -1, -1, oc, sub ? SegmentHandle(kSubAccountLevel, sub, oc) : 0};
-    a.number = StoredAccountNumber(defs.SegmentDefs(),
-                                   {fund, dept, std::nullopt, std::nullopt, objectCode,
-                                    sub ? std::optional<int64_t>(sub) : std::nullopt});
+    a.segments.handles = {SegmentHandle(kFundLevel, fund),
+                          SegmentHandle(kCostCenter1Level, dept),
+                          -1,
+                          -1,
+                          oc,
+                          sub ? SegmentHandle(kSubAccountLevel, sub, oc) : 0};
+    a.number =
+        StoredAccountNumber(defs.SegmentDefs(), {fund, dept, std::nullopt, std::nullopt, objectCode,
+                                                 sub ? std::optional<int64_t>(sub) : std::nullopt});
     a.name = "x";
     a.shortName = "x";
     ChartWriter writer(Books(), defs, Prompts());
@@ -92,7 +97,8 @@ class StatementBooks : public CompanyFixture {
   }
 
   // A journal entry through the command line: (account, signed amount) lines.
-  void Entry(const std::string& date, const std::vector<std::pair<std::string, std::string>>& lines) {
+  void Entry(const std::string& date,
+             const std::vector<std::pair<std::string, std::string>>& lines) {
     std::vector<std::string> args{"enter", "journal", "--date", date};
     for (const auto& [account, amount] : lines) {
       args.push_back("--line");
@@ -152,8 +158,9 @@ class StatementBooks : public CompanyFixture {
     Entry("2026-04-01", {{"02-100-1010-00", "2500.00"}, {"02-200-5020-00", "-2500.00"}});
     Entry("2026-05-01", {{"01-200-6100-00", "300.50"}, {"01-100-2010-00", "-300.50"}});
     Entry("2026-06-30", {{"01-100-6500-00", "500.00"}, {"01-100-1510-00", "-500.00"}});
-    Entry("2026-07-01",
-          {{"01-100-1500-00", "2000.00"}, {"01-100-1010-00", "-1000.00"}, {"01-100-2600-00", "-1000.00"}});
+    Entry("2026-07-01", {{"01-100-1500-00", "2000.00"},
+                         {"01-100-1010-00", "-1000.00"},
+                         {"01-100-2600-00", "-1000.00"}});
     // A release from restriction: across funds.
     Entry("2026-08-01", {{"02-100-3200-00", "800.00"}, {"01-100-3100-00", "-800.00"}});
     Entry("2026-09-01", {{"01-100-6010-02", "700.00"}, {"01-100-1010-00", "-700.00"}});

@@ -74,8 +74,8 @@ TEST_F(Statements, BalanceSheetBalancesForEveryPrintGroupAndClosesEarlierYears) 
   EXPECT_EQ(y2027.at("Organization Totals"), M("21049.50"));  // + 400 - 150
   // The funds: the release moved 800 from restricted to unrestricted; fund 02 paid 1,200
   // of salaries through fund 01's bank (a due to / due from between them).
-  EXPECT_EQ(y2026.at(kGroups[1]), M("12000") + M("800") + M("5000") - M("300.50") - M("500") -
-                                      M("700"));
+  EXPECT_EQ(y2026.at(kGroups[1]),
+            M("12000") + M("800") + M("5000") - M("300.50") - M("500") - M("700"));
   EXPECT_EQ(y2026.at(kGroups[2]), M("3000") - M("800") + M("3500") - M("1200"));
   const Statement s = Build(Options(StatementKind::BalanceSheet, {}, D(2026, 12, 31)));
   const StatementPage& restricted = *s.Page(kGroups[2]);
@@ -133,19 +133,19 @@ TEST_F(Statements, FunctionalExpensesTotalTheExpenseAccounts) {
 CashFlowGroups GroupsOf(test::StatementBooks& b) {
   auto oc = [&](int64_t n) { return b.SegmentHandle(accounts::kObjectCodeLevel, n); };
   CashFlowGroups g;
-  g.objectCodes[0] = {oc(1510)};              // depreciation
-  g.objectCodes[1] = {oc(1200)};              // receivables
-  g.objectCodes[5] = {oc(2010)};              // payables
-  g.objectCodes[8] = {oc(1500)};              // fixed asset purchases
-  g.objectCodes[10] = {oc(2600)};             // long term borrowings
-  g.objectCodes[12] = {oc(3100), oc(3200)};   // changes in net assets
-  g.objectCodes[13] = {oc(1010)};             // cash
+  g.objectCodes[0] = {oc(1510)};             // depreciation
+  g.objectCodes[1] = {oc(1200)};             // receivables
+  g.objectCodes[5] = {oc(2010)};             // payables
+  g.objectCodes[8] = {oc(1500)};             // fixed asset purchases
+  g.objectCodes[10] = {oc(2600)};            // long term borrowings
+  g.objectCodes[12] = {oc(3100), oc(3200)};  // changes in net assets
+  g.objectCodes[13] = {oc(1010)};            // cash
   return g;
 }
 
 TEST_F(Statements, CashFlowChangeInCashIsTheChangeOfTheBankBalances) {
-  for (const auto& [from, to] : {std::pair{D(2026, 1, 1), D(2026, 12, 31)},
-                                 std::pair{D(2026, 4, 1), D(2027, 3, 31)}}) {
+  for (const auto& [from, to] :
+       {std::pair{D(2026, 1, 1), D(2026, 12, 31)}, std::pair{D(2026, 4, 1), D(2027, 3, 31)}}) {
     SCOPED_TRACE(from.ToUs());
     StatementOptions o = Options(StatementKind::CashFlow, from, to);
     o.cashFlow = GroupsOf(*this);
@@ -253,10 +253,9 @@ TEST_F(Statements, RoundingPercentagesAndComparativeRanges) {
 TEST_F(Statements, BeginningBalancesOnlyReadsNoJournalRow) {
   StatementOptions o = Options(StatementKind::Activities, D(2025, 12, 1), D(2026, 12, 31));
   o.beginningOnly = true;
-  const Money withJournal = Amount(Build(Options(StatementKind::Activities, D(2025, 12, 1),
-                                                 D(2026, 12, 31)))
-                                       .pages.at(0),
-                                   "Net Assets, Ending Balance");
+  const Money withJournal =
+      Amount(Build(Options(StatementKind::Activities, D(2025, 12, 1), D(2026, 12, 31))).pages.at(0),
+             "Net Assets, Ending Balance");
   EXPECT_EQ(withJournal, M("20799.50"));
   // Only the opening positions: the books start inside the range.
   const StatementPage page = Build(o).pages.at(0);

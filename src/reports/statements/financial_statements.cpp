@@ -108,9 +108,8 @@ void Builder::ChooseAccounts() {
   list_.LoadSegments();
   list_.LoadAccounts();
   auto chosen = [&](const TAbstractMirabookAccount& a) {
-    if (!o_.objectCodes.empty() &&
-        std::find(o_.objectCodes.begin(), o_.objectCodes.end(), a.ObjectCode().Handle()) ==
-            o_.objectCodes.end())
+    if (!o_.objectCodes.empty() && std::find(o_.objectCodes.begin(), o_.objectCodes.end(),
+                                             a.ObjectCode().Handle()) == o_.objectCodes.end())
       return false;
     return KindTakes(o_.kind, a.TypeCode());
   };
@@ -125,7 +124,8 @@ void Builder::ChooseAccounts() {
 const char* JournalTotalsSql() {
   return "SELECT \"FKey_AccountNumber_Debit\" AS acctnum, sum(\"Amount\") AS amount "
          "FROM \"qxJournal_V1\" "
-         "WHERE (\"DateOfTransaction\" BETWEEN :from AND :to) AND (\"DateOfTransaction\" > :closed) "
+         "WHERE (\"DateOfTransaction\" BETWEEN :from AND :to) AND (\"DateOfTransaction\" > "
+         ":closed) "
          "AND (\"FKey_AccountNumber_Debit\" > 0) "
          "AND (\"FKey_AccountNumber_Credit\" <> 909999999) "
          "AND (\"FKey_AccountNumber_Credit\" <> 909999996) "
@@ -133,7 +133,8 @@ const char* JournalTotalsSql() {
          "UNION ALL "
          "SELECT \"FKey_AccountNumber_Credit\" AS acctnum, sum(\"Amount\" * -1) AS amount "
          "FROM \"qxJournal_V1\" "
-         "WHERE (\"DateOfTransaction\" BETWEEN :from AND :to) AND (\"DateOfTransaction\" > :closed) "
+         "WHERE (\"DateOfTransaction\" BETWEEN :from AND :to) AND (\"DateOfTransaction\" > "
+         ":closed) "
          "AND (\"FKey_AccountNumber_Credit\" > 0) "
          "AND (\"FKey_AccountNumber_Debit\" <> 909999999) "
          "AND (\"FKey_AccountNumber_Debit\" <> 909999996) "
@@ -213,9 +214,9 @@ std::vector<std::optional<Money>> Builder::Values(const std::vector<Col>& cols,
         break;
       case Col::PercentChange: {
         const Money first = f(*c.group, 0), second = f(*c.group, 1);
-        out.push_back(first.IsZero() ? Money()
-                                     : (second - first).MulDiv(100 * Money::kScale,
-                                                               first.Abs().Raw()));
+        out.push_back(first.IsZero()
+                          ? Money()
+                          : (second - first).MulDiv(100 * Money::kScale, first.Abs().Raw()));
         break;
       }
     }
@@ -275,7 +276,8 @@ void Builder::FillRevenueExpense(StatementPage& page, const std::vector<Col>& co
   const int category = revenue ? kRevenueCategory : kExpenseCategory;
   const auto codes = ObjectCodes([type](const AcctInfo& a) { return a.type == type; });
   std::vector<const AcctInfo*> all;
-  page.lines.push_back({LineStyle::Caption, 0, revenue ? "Revenue" : "Expense", category, 0, {}, {}});
+  page.lines.push_back(
+      {LineStyle::Caption, 0, revenue ? "Revenue" : "Expense", category, 0, {}, {}});
   for (const auto& [number, accts] : codes) {
     Add(page, cols, LineStyle::Detail, 1, Caption(*accts.front()->account), category,
         SumOf(accts, AmountOf), false, number);
@@ -325,20 +327,25 @@ void Builder::FillCashFlow(StatementPage& page, const std::vector<Col>& cols) {
     if (i >= 5 && i <= 7) caption = "Increase (decrease) in " + caption;
     Add(page, cols, LineStyle::Detail, indent, caption, 0, effect(i), false);
   };
-  page.lines.push_back({LineStyle::Caption, 0, "Cash Flows from Operating Activities", 0, 0, {}, {}});
+  page.lines.push_back(
+      {LineStyle::Caption, 0, "Cash Flows from Operating Activities", 0, 0, {}, {}});
   Add(page, cols, LineStyle::Detail, 1, "Change in Net Assets", 0, changeInNetAssets);
-  page.lines.push_back({LineStyle::Caption, 1, "Adjustments to reconcile net income to", 0, 0, {}, {}});
-  page.lines.push_back({LineStyle::Caption, 1, "cash provided by Operating Activities", 0, 0, {}, {}});
+  page.lines.push_back(
+      {LineStyle::Caption, 1, "Adjustments to reconcile net income to", 0, 0, {}, {}});
+  page.lines.push_back(
+      {LineStyle::Caption, 1, "cash provided by Operating Activities", 0, 0, {}, {}});
   for (int i = 0; i <= 7; ++i) groupLine(i, 2);
   const RowFn operating = [&, ops = section({0, 1, 2, 3, 4, 5, 6, 7})](const PrintGroup& g, int r) {
     return changeInNetAssets(g, r) + ops(g, r);
   };
   Add(page, cols, LineStyle::Subtotal, 0, "Net Cash from Operating Activities", 0, operating);
-  page.lines.push_back({LineStyle::Caption, 0, "Cash Flows from Investing Activities", 0, 0, {}, {}});
+  page.lines.push_back(
+      {LineStyle::Caption, 0, "Cash Flows from Investing Activities", 0, 0, {}, {}});
   for (int i : {8, 9}) groupLine(i, 1);
   const RowFn investing = section({8, 9});
   Add(page, cols, LineStyle::Subtotal, 0, "Net Cash from Investing Activities", 0, investing);
-  page.lines.push_back({LineStyle::Caption, 0, "Cash Flows from Financing Activities", 0, 0, {}, {}});
+  page.lines.push_back(
+      {LineStyle::Caption, 0, "Cash Flows from Financing Activities", 0, 0, {}, {}});
   for (int i : {10, 11, 12}) groupLine(i, 1);
   const RowFn financing = section({10, 11, 12});
   Add(page, cols, LineStyle::Subtotal, 0, "Net Cash from Financing Activities", 0, financing);
@@ -391,8 +398,7 @@ void Builder::Fill(StatementPage& page, const std::vector<Col>& cols) {
       };
       Add(page, cols, LineStyle::Detail, 0, "Net Assets, Beginning of Year", 0, beginning);
       page.lines.push_back({LineStyle::Caption, 0, "Other Net Asset Accounts", 0, 0, {}, {}});
-      for (const auto& [number, accts] :
-           ObjectCodes([](const AcctInfo& a) { return a.type == 6; }))
+      for (const auto& [number, accts] : ObjectCodes([](const AcctInfo& a) { return a.type == 6; }))
         Add(page, cols, LineStyle::Detail, 1, Caption(*accts.front()->account), 0,
             SumOf(accts, AmountOf), false, number);
       const RowFn adjustments = SumOf(na, AmountOf);
@@ -429,9 +435,9 @@ Statement Builder::Run() {
   switch (o_.kind) {
     case StatementKind::RevenueExpenses:
       s.title = "Statement of Revenue and Expenses";
-      s.templateName = o_.compare ? "rptRevStmtComp"
-                                  : std::string(o_.percentages ? "rptRevStmtPerc" : "rptRevStmt") +
-                                        wide;
+      s.templateName = o_.compare
+                           ? "rptRevStmtComp"
+                           : std::string(o_.percentages ? "rptRevStmtPerc" : "rptRevStmt") + wide;
       break;
     case StatementKind::FunctionalExpenses:
       s.title = "Statement of Functional Expenses";
@@ -453,8 +459,7 @@ Statement Builder::Run() {
       s.dateRange = "As of " + LongDate(o_.to);
   }
 
-  const std::vector<PrintGroup> groups =
-      PrintGroupsOf(list_, CostCenterLevelNames(services_), o_);
+  const std::vector<PrintGroup> groups = PrintGroupsOf(list_, CostCenterLevelNames(services_), o_);
   if (groups.empty()) throw StatementMessage("There is no data to print");
   const bool percentages = o_.percentages && !o_.compare;
   const size_t perPage = (o_.landscape ? 6 : 4) - (percentages ? 1 : 0);
@@ -468,7 +473,9 @@ Statement Builder::Run() {
       page.subHeading = g.caption;
       page.columnTitles = {g.column + "\n" + first, g.column + "\n" + second, "\nDollar Change",
                            "\nPercent Change"};
-      Fill(page, {{&g, Col::Amount, 0}, {&g, Col::Amount, 1}, {&g, Col::Change, 0},
+      Fill(page, {{&g, Col::Amount, 0},
+                  {&g, Col::Amount, 1},
+                  {&g, Col::Change, 0},
                   {&g, Col::PercentChange, 0}});
       s.pages.push_back(std::move(page));
     }

@@ -37,9 +37,7 @@ Breaks BreaksOf(const TAbstractMirabookAccount& a) {
 }
 
 // A rule that takes only undated messages (the opening positions).
-model::TBaseAccumRule OpeningOnly() {
-  return {Date::Ymd(9999, 12, 31), Date::FromDayNumber(1)};
-}
+model::TBaseAccumRule OpeningOnly() { return {Date::Ymd(9999, 12, 31), Date::FromDayNumber(1)}; }
 
 struct Line {
   const TAbstractMirabookAccount* account = nullptr;
@@ -256,9 +254,7 @@ Statement Builder::ChangesInNetAssets() {
   s.wholeDollars = o_.round;
   const std::vector<Column> columns{
       [this](const TObjectCodeOutput& l) { return Value(l, kBeginningBalance); },
-      [this](const TObjectCodeOutput& l) {
-        return Value(l, kActualActivity) - Value(l, kOpening);
-      },
+      [this](const TObjectCodeOutput& l) { return Value(l, kActualActivity) - Value(l, kOpening); },
       [this](const TObjectCodeOutput& l) {
         return Value(l, kBeginningBalance) + Value(l, kActualActivity) - Value(l, kOpening);
       }};
@@ -352,9 +348,9 @@ Statement Builder::FundBalance() {
       continue;
     const std::vector<Money> row{begin, revenue, expense, adjustments,
                                  begin + revenue - expense + adjustments};
-    StatementLine l = Amounts(LineStyle::Detail, 0, o_.showNumbers ? g.column : g.column.substr(
-                                                                                   g.column.find(' ') + 1),
-                              1, row);
+    StatementLine l =
+        Amounts(LineStyle::Detail, 0,
+                o_.showNumbers ? g.column : g.column.substr(g.column.find(' ') + 1), 1, row);
     page.lines.push_back(std::move(l));
     AddTo(total, row);
   }

@@ -26,9 +26,7 @@ const struct {
     {StatementKind::Activities, "activities"},
 };
 
-std::string ColField(const char* stem, int c) {
-  return "Col" + std::to_string(c + 1) + stem;
-}
+std::string ColField(const char* stem, int c) { return "Col" + std::to_string(c + 1) + stem; }
 
 }  // namespace
 
@@ -121,7 +119,8 @@ std::shared_ptr<store::MemTable> StatementRows(const Statement& s) {
   t->AddField("Indent", FieldType::Integer);
   t->AddField("Caption", FieldType::Text, 120);
   t->AddField("ObjectCode", FieldType::Integer);
-  for (int c = 0; c < kMaxColumns; ++c) t->AddField("ColTitle" + std::to_string(c + 1), FieldType::Text, 80);
+  for (int c = 0; c < kMaxColumns; ++c)
+    t->AddField("ColTitle" + std::to_string(c + 1), FieldType::Text, 80);
   for (int c = 0; c < kMaxColumns; ++c) t->AddField(ColField("Amt", c), FieldType::Money);
   for (int c = 0; c < kMaxColumns; ++c) t->AddField(ColField("Perc", c), FieldType::Money);
   t->Open();
@@ -138,10 +137,10 @@ std::shared_ptr<store::MemTable> StatementRows(const Statement& s) {
       row.push_back(Value(l.objectCode));
       for (int c = 0; c < kMaxColumns; ++c)
         row.push_back(c < static_cast<int>(page.columnTitles.size()) ? Value(page.columnTitles[c])
-                                                                      : Value(std::string()));
+                                                                     : Value(std::string()));
       for (int c = 0; c < kMaxColumns; ++c)
         row.push_back(c < static_cast<int>(l.amounts.size()) && l.amounts[c] ? Value(*l.amounts[c])
-                                                                               : Value());
+                                                                             : Value());
       for (int c = 0; c < kMaxColumns; ++c)
         row.push_back(c < static_cast<int>(l.percents.size()) && l.percents[c]
                           ? Value(*l.percents[c])
@@ -183,11 +182,11 @@ ReportDefinition StatementLayout(const Statement& s) {
   group.exportCaption = "Print Group";
   group.newPage = true;
   group.header.height = 16;
-  group.header.Add(FieldAt("SubHeading", {0, 1, width, 5}, {}, Align::Left,
-                           FontSpec{"Sans", 10, true}));
+  group.header.Add(
+      FieldAt("SubHeading", {0, 1, width, 5}, {}, Align::Left, FontSpec{"Sans", 10, true}));
   for (int c = 0; c < cols; ++c) {
-    Element title = FieldAt("ColTitle" + std::to_string(c + 1), {colLeft(c), 6.5, amountW + percentW, 8},
-                            {}, Align::Right, bold);
+    Element title = FieldAt("ColTitle" + std::to_string(c + 1),
+                            {colLeft(c), 6.5, amountW + percentW, 8}, {}, Align::Right, bold);
     title.multiLine = true;
     group.header.Add(std::move(title));
   }
@@ -229,7 +228,8 @@ ReportDefinition StatementLayout(const Statement& s) {
   const std::vector<std::string> titles =
       s.pages.empty() ? std::vector<std::string>{} : s.pages.front().columnTitles;
   for (int c = 0; c < cols; ++c) {
-    std::string t = c < static_cast<int>(titles.size()) ? titles[c] : "Column " + std::to_string(c + 1);
+    std::string t =
+        c < static_cast<int>(titles.size()) ? titles[c] : "Column " + std::to_string(c + 1);
     std::replace(t.begin(), t.end(), '\n', ' ');
     while (!t.empty() && t.front() == ' ') t.erase(t.begin());
     def.exportColumns.push_back(ExportColumn(t, ColField("Amt", c)));

@@ -24,13 +24,13 @@ namespace mb::reports::statements {
 
 // The statements of both report screens.
 enum class StatementKind {
-  BalanceSheet,         // account model, report type 0
-  FundBalance,          // account model, report type 11: one row per fund
-  ChangesInNetAssets,   // account model, report type 10
-  RevenueExpenses,      // journal totals, kind 0
-  FunctionalExpenses,   // journal totals, kind 1
-  CashFlow,             // journal totals, kind 2
-  Activities,           // journal totals, kind 3
+  BalanceSheet,        // account model, report type 0
+  FundBalance,         // account model, report type 11: one row per fund
+  ChangesInNetAssets,  // account model, report type 10
+  RevenueExpenses,     // journal totals, kind 0
+  FunctionalExpenses,  // journal totals, kind 1
+  CashFlow,            // journal totals, kind 2
+  Activities,          // journal totals, kind 3
 };
 
 // "balance-sheet", "fund-balance", ... as the command line names them.
@@ -71,10 +71,10 @@ struct Statement {
   StatementKind kind = StatementKind::BalanceSheet;
   std::string templateName;  // rptRevStmt, pprBalanceSheet, ...
   std::string title;
-  std::string dateRange;     // "As of ...", "For the period from ... ended ..."
-  std::string setInfo;       // "Report using set: ..." or ""
+  std::string dateRange;  // "As of ...", "For the period from ... ended ..."
+  std::string setInfo;    // "Report using set: ..." or ""
   bool landscape = false;
-  bool percentages = false;  // each amount column has a percent column beside it
+  bool percentages = false;   // each amount column has a percent column beside it
   bool wholeDollars = false;  // amounts were rounded to the dollar
   std::vector<StatementPage> pages;
 
@@ -114,7 +114,7 @@ struct StatementOptions {
   bool percentages = false;
   bool beginningOnly = false;
   bool landscape = false;
-  std::string setName;                    // shown as "Report using set: ..."
+  std::string setName;                     // shown as "Report using set: ..."
   std::optional<CashFlowGroups> cashFlow;  // the loaded set's cash-flow accumulators
 };
 

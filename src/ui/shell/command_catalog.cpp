@@ -14,6 +14,8 @@ void RegisterTrialBalanceCommand(CommandRegistry& registry);
 void RegisterOpeningBalanceCommands(CommandRegistry& registry);
 void RegisterNameCommands(CommandRegistry& registry);
 void RegisterJournalEntryCommands(CommandRegistry& registry);
+void RegisterFinancialStatementsCommand(CommandRegistry& registry);
+void RegisterFundBalanceCommand(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -26,6 +28,8 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterOpeningBalanceCommands(registry);
   RegisterNameCommands(registry);
   RegisterJournalEntryCommands(registry);
+  RegisterFinancialStatementsCommand(registry);
+  RegisterFundBalanceCommand(registry);
 }
 
 }  // namespace mb::ui
