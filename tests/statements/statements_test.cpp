@@ -88,7 +88,8 @@ TEST_F(Statements, ActivitiesChangeInNetAssetsIsTheBalanceSheetsDifference) {
     Date from, to;
   } ranges[] = {{D(2026, 1, 1), D(2026, 12, 31)},
                 {D(2027, 1, 1), D(2027, 3, 31)},
-                {D(2026, 7, 1), D(2027, 2, 28)}};
+                {D(2026, 7, 1), D(2027, 2, 28)},
+                {D(2026, 3, 10), D(2027, 2, 15)}};  // months cut at both ends
   for (const auto& r : ranges) {
     SCOPED_TRACE(r.from.ToUs() + " - " + r.to.ToUs());
     const Statement s = Build(Options(StatementKind::Activities, r.from, r.to));

@@ -5,6 +5,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "accounts/account_structure.h"
 #include "core/errors.h"
 #include "reports/model/account_list.h"
 #include "reports/statements/fund_balance.h"
@@ -67,6 +68,7 @@ class Builder {
   void ChooseAccounts();
   // Debit-positive journal totals per account of a range; false when it has no row.
   bool Totals(Date from, Date to, std::unordered_map<int64_t, Money>& out);
+  bool SqlTotals(Date from, Date to, std::unordered_map<int64_t, Money>& out);
   void ReadRange(int r, Date from, Date to);
   std::vector<std::optional<Money>> Values(const std::vector<Col>& cols, const RowFn& f) const;
   // Object codes (by number) of accounts passing a test, with their accounts.
@@ -129,7 +131,7 @@ const char* JournalTotalsSql() {
          "AND (\"FKey_AccountNumber_Debit\" > 0) "
          "AND (\"FKey_AccountNumber_Credit\" <> 909999999) "
          "AND (\"FKey_AccountNumber_Credit\" <> 909999996) "
-         "GROUP BY \"FKey_AccountNumber_Debit\" "
+         "GROUP BY +\"FKey_AccountNumber_Debit\" "
          "UNION ALL "
          "SELECT \"FKey_AccountNumber_Credit\" AS acctnum, sum(\"Amount\" * -1) AS amount "
          "FROM \"qxJournal_V1\" "
@@ -138,14 +140,12 @@ const char* JournalTotalsSql() {
          "AND (\"FKey_AccountNumber_Credit\" > 0) "
          "AND (\"FKey_AccountNumber_Debit\" <> 909999999) "
          "AND (\"FKey_AccountNumber_Debit\" <> 909999996) "
-         "GROUP BY \"FKey_AccountNumber_Credit\" "
+         "GROUP BY +\"FKey_AccountNumber_Credit\" "
          "ORDER BY acctnum";
 }
 
-bool Builder::Totals(Date from, Date to, std::unordered_map<int64_t, Money>& out) {
-  store::Database& books = services_.CompanyDb();
-  if (!books.TableExists(schema::kJournal)) return false;
-  store::Query q(books, JournalTotalsSql());
+bool Builder::SqlTotals(Date from, Date to, std::unordered_map<int64_t, Money>& out) {
+  store::Query q(services_.CompanyDb(), JournalTotalsSql());
   q.SetParam("from", Value(from));
   q.SetParam("to", Value(to));
   q.SetParam("closed", Value(closed_));
@@ -154,6 +154,61 @@ bool Builder::Totals(Date from, Date to, std::unordered_map<int64_t, Money>& out
     any = true;
     // sum() has no declared type: the stored ten-thousandths come back as an integer.
     out[q.FieldAt(0).AsInteger()] += Money::FromRaw(q.FieldAt(1).AsInteger());
+  }
+  return any;
+}
+
+namespace {
+
+int64_t MonthKey(Date d) { return d.Year() * 100 + d.Month(); }
+
+}  // namespace
+
+// Whole months come from the period balances the posting engine keeps (per account and
+// month, rows against the checks-to-print account already left out), less the rows against
+// the vendor opening-balance account that the statement leaves out; the days of a month
+// the range cuts come from the journal statement.
+bool Builder::Totals(Date from, Date to, std::unordered_map<int64_t, Money>& out) {
+  store::Database& books = services_.CompanyDb();
+  if (!books.TableExists(schema::kJournal)) return false;
+  const Date lo = std::max(from, closed_.AddDays(1));
+  if (lo > to) return false;
+  if (!books.TableExists(schema::kPeriodBalance)) return SqlTotals(lo, to, out);
+  const Date firstWhole = lo.Day() == 1 ? lo : lo.EndOfMonth().AddDays(1);
+  const Date lastWhole = to == to.EndOfMonth() ? to : to.StartOfMonth().AddDays(-1);
+  if (firstWhole > lastWhole) return SqlTotals(lo, to, out);
+  bool any = false;
+  if (lo < firstWhole) any = SqlTotals(lo, firstWhole.AddDays(-1), out) || any;
+  if (lastWhole < to) any = SqlTotals(lastWhole.AddDays(1), to, out) || any;
+
+  store::Query months(books,
+                      "SELECT \"FKey_AccountNumber\", sum(\"Debit\"), sum(\"Credit\"), "
+                      "sum(\"DebitRows\") + sum(\"CreditRows\") FROM \"JournalPeriodBalance\" "
+                      "WHERE \"Month\" BETWEEN :a AND :b AND \"FKey_AccountNumber\" > 0 "
+                      "GROUP BY \"FKey_AccountNumber\"");
+  months.SetParam("a", Value(MonthKey(firstWhole)));
+  months.SetParam("b", Value(MonthKey(lastWhole)));
+  for (months.Open(); !months.Eof(); months.Next()) {
+    if (months.FieldAt(3).AsInteger() <= 0) continue;
+    any = true;
+    out[months.FieldAt(0).AsInteger()] += Money::FromRaw(months.FieldAt(1).AsInteger()) -
+                                          Money::FromRaw(months.FieldAt(2).AsInteger());
+  }
+  // Rows against the vendor opening-balance account: their other side does not count.
+  for (const bool debitSide : {true, false}) {
+    const std::string mine = debitSide ? "\"FKey_AccountNumber_Debit\"" : "\"FKey_AccountNumber_Credit\"";
+    const std::string other = debitSide ? "\"FKey_AccountNumber_Credit\"" : "\"FKey_AccountNumber_Debit\"";
+    store::Query q(books, "SELECT " + mine + ", sum(\"Amount\") FROM \"qxJournal_V1\" WHERE " +
+                              other + " = :vendor AND \"DateOfTransaction\" BETWEEN :a AND :b AND " +
+                              mine + " > 0 AND " + mine + " <> :printed GROUP BY " + mine);
+    q.SetParam("vendor", Value(accounts::system_accounts::kVendorOpeningBalances));
+    q.SetParam("printed", Value(accounts::system_accounts::kToBePrinted));
+    q.SetParam("a", Value(firstWhole));
+    q.SetParam("b", Value(lastWhole));
+    for (q.Open(); !q.Eof(); q.Next()) {
+      const Money a = Money::FromRaw(q.FieldAt(1).AsInteger());
+      out[q.FieldAt(0).AsInteger()] += debitSide ? -a : a;
+    }
   }
   return any;
 }
