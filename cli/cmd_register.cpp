@@ -19,6 +19,7 @@
 #include "render/report_painter.h"
 #include "reports/register_reports.h"
 #include "reports/report_export.h"
+#include "reports/report_xlsx.h"
 
 namespace mb::cli {
 
@@ -155,6 +156,11 @@ void WriteReport(const reports::Report& report, const std::string& format,
     render::WritePdf(render::LayOut(report), output);
     return;
   }
+  if (format == "xlsx") {
+    if (output == "-") throw UsageError("--format xlsx needs -o FILE");
+    reports::WriteXlsxExport(report, output);
+    return;
+  }
   const auto kind = format == "csv" ? reports::ExportKind::Csv : reports::ExportKind::Text;
   if (output != "-") {
     reports::WriteExportFile(report, kind, output);
@@ -176,8 +182,8 @@ std::vector<std::string> ExpandShortOutput(const std::vector<std::string>& argv)
 
 std::string ReportFormatArg(const Args& args) {
   std::string f = args.GetOr("format", "text");
-  if (f != "pdf" && f != "text" && f != "csv")
-    throw UsageError("--format must be pdf, text or csv");
+  if (f != "pdf" && f != "text" && f != "csv" && f != "xlsx")
+    throw UsageError("--format must be pdf, text, csv or xlsx");
   return f;
 }
 
@@ -187,14 +193,14 @@ int ReportRegister(Session& s, const std::vector<std::string>& argv) {
       .Option("from", "DATE", "the first date of the report (required)")
       .Option("to", "DATE", "the last date of the report (required)")
       .Option("name", "NAME", "only lines of this name (its number or its name)")
-      .Option("format", "pdf|text|csv", "output format (default text: the quoted text export)")
+      .Option("format", "pdf|text|csv|xlsx", "output format (default text: the quoted text export)")
       .Option("output", "FILE", "write to FILE (-o FILE; '-' or none: standard output)")
       .Flag("all-accounts", "any account of the chart, not only the control accounts");
   args.Parse(ExpandShortOutput(argv));
   if (args.HelpAsked()) {
     std::printf(
         "Usage: mirabook-cli report register ACCOUNT --from DATE --to DATE [--name NAME]\n"
-        "       --format pdf|text|csv -o FILE\n"
+        "       --format pdf|text|csv|xlsx -o FILE\n"
         "  The Register window's activity report of ACCOUNT from DATE to DATE, the balance\n"
         "  carried forward from the lines before. A From on or before the books-closed date\n"
         "  starts at the books-closed date.\n%s",

@@ -19,13 +19,14 @@
 #include "reports/chart_reports.h"
 #include "reports/report_export.h"
 #include "reports/report_parts.h"
+#include "reports/report_xlsx.h"
 #include "reports/trial_balance.h"
 
 namespace mb::cli {
 
 namespace {
 
-enum class ReportFormat { Table, Quoted, Csv, Pdf, Json };
+enum class ReportFormat { Table, Quoted, Csv, Pdf, Json, Xlsx };
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
   if (s.size() < suffix.size()) return false;
@@ -44,11 +45,14 @@ ReportFormat ChooseFormat(const Args& args, const std::string& output, bool json
     if (*f == "quoted") return ReportFormat::Quoted;
     if (*f == "csv") return ReportFormat::Csv;
     if (*f == "pdf") return ReportFormat::Pdf;
+    if (*f == "xlsx") return ReportFormat::Xlsx;
     if (*f == "json" && jsonAllowed) return ReportFormat::Json;
-    throw UsageError(jsonAllowed ? "--format must be text, csv, pdf or json (or table, quoted)"
-                                 : "--format must be text, csv or pdf (or table, quoted)");
+    throw UsageError(jsonAllowed
+                         ? "--format must be text, csv, pdf, xlsx or json (or table, quoted)"
+                         : "--format must be text, csv, pdf or xlsx (or table, quoted)");
   }
   if (EndsWith(output, ".pdf")) return ReportFormat::Pdf;
+  if (EndsWith(output, ".xlsx")) return ReportFormat::Xlsx;
   if (EndsWith(output, ".csv")) return ReportFormat::Csv;
   if (jsonAllowed && EndsWith(output, ".json")) return ReportFormat::Json;
   return text;
@@ -143,6 +147,10 @@ void WriteReport(const reports::Report& report, ReportFormat format, const std::
       }
       break;
     }
+    case ReportFormat::Xlsx:
+      if (output == "-") throw UsageError("--format xlsx needs -o FILE");
+      reports::WriteXlsxExport(report, output);
+      break;
     case ReportFormat::Json:
       throw UsageError("--format json is not available for this report");
   }
@@ -156,7 +164,8 @@ std::vector<std::string> ExpandShortOutput(const std::vector<std::string>& argv)
 }
 
 void AddOutputOptions(Args& args, bool json) {
-  args.Option("format", json ? "text|table|quoted|csv|pdf|json" : "text|table|quoted|csv|pdf",
+  args.Option("format",
+              json ? "text|table|quoted|csv|pdf|xlsx|json" : "text|table|quoted|csv|pdf|xlsx",
               "output format (default: from the file name, else text: a table on a terminal, "
               "the quoted text export elsewhere)")
       .Option("output", "FILE", "write to FILE (-o FILE; '-' or none: standard output)");

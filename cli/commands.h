@@ -18,6 +18,7 @@ void RegisterRegisterCommands(CommandTable& table);
 void RegisterOpeningCommands(CommandTable& table);
 void RegisterEnterCommands(CommandTable& table);
 void RegisterStatementCommands(CommandTable& table);
+void RegisterReportSetCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -33,6 +34,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterOpeningCommands(table);
   RegisterEnterCommands(table);
   RegisterStatementCommands(table);
+  RegisterReportSetCommands(table);
 }
 
 }  // namespace mb::cli

@@ -258,19 +258,23 @@ BandInstance ReportEngine::Resolve(BandKind kind, const Band& band, int level, i
         const Value& v = ctx_->FieldValue(e.text);
         r.text = FormatValue(v, e.format);
         r.numeric = IsNumeric(v);
+        r.value = v;
         break;
       }
       case ElementKind::Sum:
-        r.text = FormatValue(Value(ctx_->Sum(e.text, scope)), e.format);
+        r.value = Value(ctx_->Sum(e.text, scope));
+        r.text = FormatValue(r.value, e.format);
         r.numeric = true;
         break;
       case ElementKind::RunningSum:
-        r.text = FormatValue(Value(ctx_->RunningSum(e.text, scope)), e.format);
+        r.value = Value(ctx_->RunningSum(e.text, scope));
+        r.text = FormatValue(r.value, e.format);
         r.numeric = true;
         break;
       case ElementKind::Count: {
         const int64_t n = row < 0 ? 0 : ctx_->GroupLastRow(scope) - ctx_->GroupFirstRow(scope) + 1;
-        r.text = FormatValue(Value(n), e.format.empty() ? "0" : e.format);
+        r.value = Value(n);
+        r.text = FormatValue(r.value, e.format.empty() ? "0" : e.format);
         r.numeric = true;
         break;
       }

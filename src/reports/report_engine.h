@@ -45,6 +45,9 @@ struct ResolvedElement {
   std::string text;
   bool numeric = false;  // a formatted number: never cut to its width
   bool system = false;   // holds {page}/{pages}: resolved again when pages are known
+  // The value behind a field, sum, running sum or count (empty for other elements), for
+  // exports that keep numbers as numbers.
+  Value value;
 };
 
 struct BandInstance {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "core/errors.h"
 #include "reports/model/account_list.h"
 #include "reports/sets/comma_text.h"
 #include "reports/sets/segment_sets.h"
+#include "reports/sets/set_files.h"
+#include "reports/sets/set_listing_report.h"
 #include "reports/sets/statement_sets.h"
 #include "store/query.h"
 #include "support/books_fixture.h"
@@ -287,6 +290,63 @@ TEST_F(ReportSets, AccumulatorEditsAndDragging) {
   EXPECT_EQ(tree.ObjectCodes()->check, kPartlyChecked);
   PrintGroupTree::SetCheck(expense, false);
   EXPECT_EQ(expense.children[1]->check, kUnchecked);
+}
+
+// --- set files and the listing --------------------------------------------------------------
+
+TEST_F(ReportSets, SetFilesRoundTripAndRefuseWhatTheyCannotRead) {
+  SetFile f;
+  f.name = "Board";
+  f.description = "Quarterly, \"draft\"";
+  f.reportType = kCashFlow;
+  f.treeData = NewStatementTree(ReadChartForSets(Services()), kCashFlow).ToTreeData();
+  const SetFile back = ReadSetFile(WriteSetFile(f));
+  EXPECT_EQ(back.name, "Board");
+  EXPECT_EQ(back.description, f.description);
+  EXPECT_EQ(back.reportType, kCashFlow);
+  EXPECT_EQ(back.treeData, f.treeData);
+
+  const char* bad[] = {
+      "",
+      "Kind=statement\nName=X\n",
+      "[Mirabook Report Set]\nKind=budget\nName=X\n",
+      "[Mirabook Report Set]\nKind=statement\nName=X\nReportType=7\n[Tree]\n2|1|0|A\n",
+      "[Mirabook Report Set]\nKind=statement\nName=X\n",
+      "[Mirabook Report Set]\nKind=statement\nName=\x01\n[Tree]\n2|1|0|A\n",
+      "[Mirabook Report Set]\nKind=segment\nName=X\n[Groupings]\n\"hSegment=1\n",
+      "[Mirabook Report Set]\nKind=statement\nName=X\n[Tree]\n\xff\n",
+      "[Mirabook Report Set]\nKind=statement\nName=X\nColour=red\n"};
+  for (const char* text : bad) EXPECT_THROW(ReadSetFile(text), Error) << text;
+
+  // A statement set from a file lands under the saving rules.
+  ASSERT_TRUE(ImportSetFile(Books(), back, Prompts()));
+  EXPECT_FALSE(ImportSetFile(Books(), back, Prompts(), std::string("BOARD")));
+  EXPECT_TRUE(ImportSetFile(Books(), back, Prompts(), std::string("BOARD"), true));
+  EXPECT_EQ(StatementSetStore(Books()).List().size(), 1u);
+}
+
+TEST_F(ReportSets, TheListingPrintsTheSetsOfTheRange) {
+  StatementSetStore store(Books());
+  store.Open();
+  PrintGroupTree tree = NewStatementTree(ReadChartForSets(Services()), kRevenueExpenses);
+  PrintGroupNode& expense = *tree.ObjectCodes()->Child("Expense");
+  tree_edit::Drop({expense.Child("6100 Supplies")},
+                  tree_edit::AddAccumulator(expense, kRollUpNode));
+  PrintGroupTree::SetCheck(*tree.Top("Funds")->children[1], false);
+  for (const char* name : {"Alpha", "beta", "Gamma"})
+    ASSERT_TRUE(store.Insert({name, "d", DateTime::Now(), kRevenueExpenses, tree.ToTreeData()}));
+
+  auto rows = SetListingRows(Books(), {"B", "gamma", false});
+  std::set<std::string> names;
+  for (int i = 0; i < rows->RecordCount(); ++i) names.insert(rows->ValueAt(i, 0).AsString());
+  EXPECT_EQ(names, (std::set<std::string>{"beta", "Gamma"}));
+
+  rows = SetListingRows(Books(), {"alpha", "alpha", true});
+  std::vector<std::string> accounts;
+  for (int i = 0; i < rows->RecordCount(); ++i)
+    accounts.push_back(rows->ValueAt(i, rows->FieldByName("Account").Index()).AsString());
+  EXPECT_EQ(accounts,
+            (std::vector<std::string>{"02 Restricted Fund", "New Accumulator", "6100 Supplies"}));
 }
 
 // --- statement sets -------------------------------------------------------------------------

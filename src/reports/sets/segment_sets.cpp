@@ -404,7 +404,11 @@ const std::vector<SegmentTreeNode>& TSetDataManager::BuildTree(const TPendingExc
   tree_.clear();
   std::vector<const model::TMirabookSegment*> funds;
   std::map<int, std::vector<const model::TMirabookSegment*>> byType;
+  std::set<std::pair<int, std::string>> seen;
   for (const model::TMirabookSegment* s : list_.Segments().InLoadOrder()) {
+    // The model keeps the system object codes of each fund as segments of their own.
+    if (!s->OwnNumberText().empty() && !seen.insert({s->Level(), s->OwnNumberText()}).second)
+      continue;
     if (s->Level() == accounts::kFundLevel) funds.push_back(s);
     if (s->Level() == accounts::kObjectCodeLevel && s->ObjectCodeType() >= 0)
       byType[s->ObjectCodeType() == 9 ? 3 : s->ObjectCodeType()].push_back(s);
@@ -415,7 +419,8 @@ const std::vector<SegmentTreeNode>& TSetDataManager::BuildTree(const TPendingExc
 
   SegmentTreeNode groupsNode{"Cost Center Groups", nullptr, true, {}};
   std::vector<std::string> groupTexts;
-  for (const auto& g : list_.Segments().Groups()) groupTexts.push_back(g->NumberNameText());
+  for (const auto& g : list_.Segments().Groups())
+    if (!Trim(g->Name()).empty()) groupTexts.push_back(g->NumberNameText());
   std::sort(groupTexts.begin(), groupTexts.end());
   groupTexts.erase(std::unique(groupTexts.begin(), groupTexts.end()), groupTexts.end());
   for (auto& t : groupTexts) groupsNode.children.push_back({t, nullptr, true, {}});

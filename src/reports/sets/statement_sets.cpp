@@ -105,8 +105,11 @@ ChartForSets ReadChartForSets(company::CompanyServices& services) {
     if (chart.usesSubAccounts && sub.OwnHandle() > 0 && !sub.OwnNumberText().empty())
       subTexts[a->ObjectCode().OwnHandle()].insert(a->AccountNumberText() + " " + a->AccountName());
   }
+  std::set<std::pair<int, std::string>> seenSegments;
   for (const model::TMirabookSegment* s : list.Segments().InLoadOrder()) {
     if (s->OwnNumberText().empty()) continue;
+    // The model keeps the system object codes of each fund as segments of their own.
+    if (!seenSegments.insert({s->Level(), s->OwnNumberText()}).second) continue;
     ChartMember m;
     m.text = s->OwnNumberText() + " " + s->OwnName();
     m.handle = s->OwnHandle();
@@ -122,7 +125,8 @@ ChartForSets ReadChartForSets(company::CompanyServices& services) {
   }
   std::set<std::string> seen;
   for (const auto& g : list.Segments().Groups()) {
-    if (g->NumberText().empty()) continue;
+    // Fund system accounts carry empty cost centres: no group of the chart.
+    if (g->NumberText().empty() || Trim(g->Name()).empty()) continue;
     ChartMember m;
     m.text = g->NumberNameText();
     m.handle = g->Handle();

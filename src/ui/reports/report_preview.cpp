@@ -22,6 +22,7 @@
 #include "render/qt_text_measurer.h"
 #include "render/report_painter.h"
 #include "reports/report_export.h"
+#include "reports/report_xlsx.h"
 
 namespace mb::ui {
 
@@ -232,6 +233,9 @@ bool TfrmReportPreview::SaveTo(const QString& file, SaveKind kind) {
       case SaveKind::Csv:
         reports::WriteExportFile(*report_, reports::ExportKind::Csv, path);
         break;
+      case SaveKind::Xlsx:
+        reports::WriteXlsxExport(*report_, path);
+        break;
     }
     return true;
   } catch (const std::exception& e) {
@@ -254,11 +258,11 @@ void TfrmReportPreview::Print() {
 
 void TfrmReportPreview::SaveAs() {
   const QString pdf = tr("PDF files (*.pdf)"), text = tr("Text files (*.txt)"),
-                csv = tr("CSV files (*.csv)");
+                csv = tr("CSV files (*.csv)"), xlsx = tr("Excel workbooks (*.xlsx)");
   QString filter = pdf;
   QString file =
       QFileDialog::getSaveFileName(this, tr("Save Report As"), ToQt(report_->Name()) + ".pdf",
-                                   pdf + ";;" + text + ";;" + csv, &filter);
+                                   pdf + ";;" + text + ";;" + csv + ";;" + xlsx, &filter);
   if (file.isEmpty()) return;
   SaveKind kind = SaveKind::Pdf;
   QString suffix = QFileInfo(file).suffix().toLower();
@@ -266,9 +270,14 @@ void TfrmReportPreview::SaveAs() {
     kind = SaveKind::Text;
   } else if (suffix == "csv" || (suffix.isEmpty() && filter == csv)) {
     kind = SaveKind::Csv;
+  } else if (suffix == "xlsx" || (suffix.isEmpty() && filter == xlsx)) {
+    kind = SaveKind::Xlsx;
   }
   if (suffix.isEmpty())
-    file += kind == SaveKind::Pdf ? ".pdf" : kind == SaveKind::Text ? ".txt" : ".csv";
+    file += kind == SaveKind::Pdf    ? ".pdf"
+            : kind == SaveKind::Text ? ".txt"
+            : kind == SaveKind::Csv  ? ".csv"
+                                     : ".xlsx";
   SaveTo(file, kind);
 }
 

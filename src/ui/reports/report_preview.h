@@ -28,7 +28,7 @@ class TfrmReportPreview : public QWidget {
 
  public:
   enum class ZoomMode { PageWidth, WholePage, Percent };
-  enum class SaveKind { Pdf, Text, Csv };
+  enum class SaveKind { Pdf, Text, Csv, Xlsx };
 
   // Lays the report out with the real fonts; throws mb::Error when that fails.
   TfrmReportPreview(std::shared_ptr<const reports::Report> report, Prompts& prompts,

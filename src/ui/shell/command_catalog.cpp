@@ -16,6 +16,7 @@ void RegisterNameCommands(CommandRegistry& registry);
 void RegisterJournalEntryCommands(CommandRegistry& registry);
 void RegisterFinancialStatementsCommand(CommandRegistry& registry);
 void RegisterFundBalanceCommand(CommandRegistry& registry);
+void RegisterSetManagerCommand(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -30,6 +31,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterJournalEntryCommands(registry);
   RegisterFinancialStatementsCommand(registry);
   RegisterFundBalanceCommand(registry);
+  RegisterSetManagerCommand(registry);
 }
 
 }  // namespace mb::ui
