@@ -80,6 +80,16 @@ TEST_F(StatementsCli, JsonHoldsTheAmountsAndPdfHasThePages) {
       Run({"--kind", "balance-sheet", "--to", "2026-12-31", "--by", "fund", "-o", pdf.string()});
   ASSERT_EQ(p.exitCode, 0) << p.err;
   EXPECT_EQ(Slurp(pdf).substr(0, 5), "%PDF-");
+
+  // A workbook: one sheet per print group.
+  const auto xlsx = Cli().Scratch("act.xlsx");
+  const CliResult x = Run({"--kind", "activities", "--from", "2026-01-01", "--to", "2026-12-31",
+                           "--by", "fund", "--compare-from", "2027-01-01", "--compare-to",
+                           "2027-03-31", "-o", xlsx.string()});
+  ASSERT_EQ(x.exitCode, 0) << x.err;
+  const std::string book = Slurp(xlsx);
+  EXPECT_EQ(book.substr(0, 2), "PK");
+  EXPECT_NE(book.find("xl/worksheets/sheet2.xml"), std::string::npos);
 }
 
 TEST_F(StatementsCli, RefusalsAndMessages) {
