@@ -229,7 +229,7 @@ TEST_F(ReportCli, RefusalsWriteNothing) {
     std::string message;
   } cases[] = {
       {{"report", "chart", "--format", "pdf"}, 2, "PDF output needs -o FILE"},
-      {{"report", "chart", "--format", "xml"}, 2, "--format must be text, csv or pdf"},
+      {{"report", "chart", "--format", "xml"}, 2, "--format must be text, csv, pdf or xlsx"},
       {{"--company", "GOLDEN", "report", "chart", "-o",
         (cli_.Scratch("no-such-dir") / "x.pdf").string()},
        1,
