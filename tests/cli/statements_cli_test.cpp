@@ -83,9 +83,9 @@ TEST_F(StatementsCli, JsonHoldsTheAmountsAndPdfHasThePages) {
 
   // A workbook: one sheet per print group.
   const auto xlsx = Cli().Scratch("act.xlsx");
-  const CliResult x = Run({"--kind", "activities", "--from", "2026-01-01", "--to", "2026-12-31",
-                           "--by", "fund", "--compare-from", "2027-01-01", "--compare-to",
-                           "2027-03-31", "-o", xlsx.string()});
+  const CliResult x =
+      Run({"--kind", "activities", "--from", "2026-01-01", "--to", "2026-12-31", "--by", "fund",
+           "--compare-from", "2027-01-01", "--compare-to", "2027-03-31", "-o", xlsx.string()});
   ASSERT_EQ(x.exitCode, 0) << x.err;
   const std::string book = Slurp(xlsx);
   EXPECT_EQ(book.substr(0, 2), "PK");

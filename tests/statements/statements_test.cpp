@@ -4,8 +4,10 @@
 // screens' messages.
 #include <gtest/gtest.h>
 
+#include "reports/sets/statement_sets.h"
 #include "reports/statements/financial_statements.h"
 #include "reports/statements/fund_balance.h"
+#include "reports/statements/statement_set_options.h"
 #include "statement_fixture.h"
 
 namespace mb::reports::statements {
@@ -168,6 +170,55 @@ TEST_F(Statements, CashFlowChangeInCashIsTheChangeOfTheBankBalances) {
   EXPECT_EQ(Amount(page, "(Increase) decrease in Receivables"), M("-1000.00"));
   EXPECT_EQ(Amount(page, "Fixed Asset Purchases"), M("-2000.00"));
   EXPECT_EQ(Amount(page, "Long Term Borrowings"), M("1000.00"));
+}
+
+TEST_F(Statements, ACashFlowSetGivesTheAccumulatorsAndAStatementSetTheObjectCodes) {
+  namespace sets = reports::sets;
+  const sets::ChartForSets chart = sets::ReadChartForSets(Services());
+  sets::PrintGroupTree tree = sets::NewStatementTree(chart, sets::kCashFlow);
+  sets::PrintGroupNode* accumulators = tree.ObjectCodes()->Child(sets::kCashFlowAccumulatorsNode);
+  ASSERT_NE(accumulators, nullptr);
+  const std::pair<const char*, const char*> placed[] = {
+      {"Depreciation", "1510 Accumulated Depreciation"},
+      {"Receivables", "1200 Grants Receivable"},
+      {"Accounts Payable", "2010 Accounts Payable"},
+      {"Fixed Asset Purchases", "1500 Equipment"},
+      {"Long Term Borrowings", "2600 Long Term Loan"},
+      {"Changes in Net Assets", "3100 x"},
+      {"Changes in Net Assets", "3200 x"},
+      {"Cash Beginning Balance", "1010 Checking"}};
+  for (const auto& [accumulator, code] : placed)
+    accumulators->Child(accumulator)->Add(code, sets::kChecked, 1, sets::kMemberNode);
+  sets::StatementSetStore store(Books());
+  ASSERT_TRUE(store.Open());
+  ASSERT_TRUE(
+      store.Insert({"Cash 2026", "by class", DateTime::Now(), sets::kCashFlow, tree.ToTreeData()}));
+
+  StatementOptions bySet = Options(StatementKind::CashFlow, D(2026, 1, 1), D(2026, 12, 31));
+  ApplyStatementSet(Services(), "cash 2026", bySet);  // the name's case does not matter
+  StatementOptions byHand = Options(StatementKind::CashFlow, D(2026, 1, 1), D(2026, 12, 31));
+  byHand.cashFlow = GroupsOf(*this);
+  const Statement a = Build(bySet), b = Build(byHand);
+  EXPECT_EQ(a.setInfo, "Report using set: Cash 2026");
+  ASSERT_EQ(a.pages.size(), b.pages.size());
+  for (size_t i = 0; i < a.pages[0].lines.size(); ++i)
+    EXPECT_EQ(a.pages[0].lines[i].amounts, b.pages[0].lines[i].amounts)
+        << a.pages[0].lines[i].caption;
+
+  // A revenue and expenses set prints the object codes it keeps checked, and only its funds.
+  sets::PrintGroupTree rev = sets::NewStatementTree(chart, sets::kRevenueExpenses);
+  rev.ForEach([](sets::PrintGroupNode& n, int) {
+    if (n.Number() == "6100" || n.Number() == "01") sets::PrintGroupTree::SetCheck(n, false);
+  });
+  ASSERT_TRUE(
+      store.Insert({"No Supplies", "", DateTime::Now(), sets::kRevenueExpenses, rev.ToTreeData()}));
+  StatementOptions o = Options(StatementKind::RevenueExpenses, D(2026, 1, 1), D(2026, 12, 31));
+  ApplyStatementSet(Services(), "No Supplies", o);
+  const Statement s = Build(o);
+  ASSERT_EQ(s.pages.size(), 1u);
+  EXPECT_EQ(s.pages[0].columnTitles, (std::vector<std::string>{"Total", "02 Restricted Fund"}));
+  EXPECT_EQ(FindLine(s.pages[0], "Supplies"), nullptr);
+  EXPECT_EQ(Amount(s.pages[0], "Total Expense"), M("2400.00"));
 }
 
 TEST_F(Statements, FundBalanceReportAndChangesInNetAssetsEndAtTheBalanceSheetsNetAssets) {

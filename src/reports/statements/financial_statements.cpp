@@ -196,11 +196,14 @@ bool Builder::Totals(Date from, Date to, std::unordered_map<int64_t, Money>& out
   }
   // Rows against the vendor opening-balance account: their other side does not count.
   for (const bool debitSide : {true, false}) {
-    const std::string mine = debitSide ? "\"FKey_AccountNumber_Debit\"" : "\"FKey_AccountNumber_Credit\"";
-    const std::string other = debitSide ? "\"FKey_AccountNumber_Credit\"" : "\"FKey_AccountNumber_Debit\"";
+    const std::string mine =
+        debitSide ? "\"FKey_AccountNumber_Debit\"" : "\"FKey_AccountNumber_Credit\"";
+    const std::string other =
+        debitSide ? "\"FKey_AccountNumber_Credit\"" : "\"FKey_AccountNumber_Debit\"";
     store::Query q(books, "SELECT " + mine + ", sum(\"Amount\") FROM \"qxJournal_V1\" WHERE " +
-                              other + " = :vendor AND \"DateOfTransaction\" BETWEEN :a AND :b AND " +
-                              mine + " > 0 AND " + mine + " <> :printed GROUP BY " + mine);
+                              other +
+                              " = :vendor AND \"DateOfTransaction\" BETWEEN :a AND :b AND " + mine +
+                              " > 0 AND " + mine + " <> :printed GROUP BY " + mine);
     q.SetParam("vendor", Value(accounts::system_accounts::kVendorOpeningBalances));
     q.SetParam("printed", Value(accounts::system_accounts::kToBePrinted));
     q.SetParam("a", Value(firstWhole));
