@@ -268,6 +268,12 @@ int ReportTrialBalance(Session& s, const std::vector<std::string>& argv) {
 
 }  // namespace
 
+void WriteReportAs(const reports::Report& report, const Args& args, const std::string& output) {
+  const ReportFormat format = ChooseFormat(args, output);
+  if (format == ReportFormat::Pdf && output == "-") throw UsageError("PDF output needs -o FILE");
+  WriteReport(report, format, output);
+}
+
 void RegisterReportCommands(CommandTable& table) {
   table.Add({"report", "chart", "print the chart of accounts (text, CSV or PDF)", ReportChart});
   table.Add({"report", "segments", "print the segment list (text, CSV or PDF)", ReportSegments});

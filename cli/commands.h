@@ -20,6 +20,7 @@ void RegisterEnterCommands(CommandTable& table);
 void RegisterBillCommands(CommandTable& table);
 void RegisterReceiptCommands(CommandTable& table);
 void RegisterReceivablesCommands(CommandTable& table);
+void RegisterStatementCommands(CommandTable& table);
 void RegisterReportSetCommands(CommandTable& table);
 void RegisterCheckCommands(CommandTable& table);
 void RegisterReconcileCommands(CommandTable& table);
@@ -40,6 +41,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterBillCommands(table);
   RegisterReceiptCommands(table);
   RegisterReceivablesCommands(table);
+  RegisterStatementCommands(table);
   RegisterReportSetCommands(table);
   RegisterCheckCommands(table);
   RegisterReconcileCommands(table);

@@ -17,6 +17,8 @@ void RegisterJournalEntryCommands(CommandRegistry& registry);
 void RegisterVendorInvoiceCommands(CommandRegistry& registry);
 void RegisterCashReceiptCommands(CommandRegistry& registry);
 void RegisterBillingDepositCommands(CommandRegistry& registry);
+void RegisterFinancialStatementsCommand(CommandRegistry& registry);
+void RegisterFundBalanceCommand(CommandRegistry& registry);
 void RegisterSetManagerCommand(CommandRegistry& registry);
 void RegisterWriteChecksCommands(CommandRegistry& registry);
 void RegisterPayBillsCommand(CommandRegistry& registry);
@@ -36,6 +38,8 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterVendorInvoiceCommands(registry);
   RegisterCashReceiptCommands(registry);
   RegisterBillingDepositCommands(registry);
+  RegisterFinancialStatementsCommand(registry);
+  RegisterFundBalanceCommand(registry);
   RegisterSetManagerCommand(registry);
   RegisterWriteChecksCommands(registry);
   RegisterPayBillsCommand(registry);

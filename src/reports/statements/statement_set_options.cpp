@@ -1,0 +1,82 @@
+#include "reports/statements/statement_set_options.h"
+
+#include <map>
+
+#include "core/errors.h"
+#include "reports/sets/statement_sets.h"
+
+namespace mb::reports::statements {
+
+namespace {
+
+std::string NumberOf(const std::string& text) { return text.substr(0, text.find(' ')); }
+
+}  // namespace
+
+void ApplyStatementSet(company::CompanyServices& services, const std::string& name,
+                       StatementOptions& o) {
+  const sets::ChartForSets chart = sets::ReadChartForSets(services);
+  auto loaded = sets::LoadStatementSet(services.CompanyDb(), name, chart);
+  if (!loaded) throw StatementMessage("There is no report set named \"" + name + "\".");
+  const sets::PrintGroupTree& tree = loaded->tree;
+  const sets::PrintGroupNode* codes = tree.ObjectCodes();
+  if (!codes)
+    throw StatementMessage(
+        "The Object Code group has not been found.  Please report this to the Support "
+        "Department.  This set will not be used.");
+  if (!codes->IsChecked())
+    throw StatementMessage(
+        "If the Object Codes group is unchecked you will not be able to print any reports.");
+
+  std::map<std::string, int64_t> funds, objectCodes;
+  for (const auto& m : chart.funds) funds[NumberOf(m.text)] = m.handle;
+  for (const auto& m : chart.objectCodes) objectCodes[NumberOf(m.text)] = m.handle;
+
+  if (const sets::PrintGroupNode* top = tree.Top(sets::kFundsNode)) {
+    o.funds.clear();
+    for (const auto& child : top->children)
+      if (child->IsChecked()) {
+        auto it = funds.find(child->Number());
+        if (it != funds.end()) o.funds.push_back(it->second);
+      }
+    if (o.funds.empty()) o.funds.push_back(-2);  // none of them: print no fund
+  }
+  if (const sets::PrintGroupNode* top = tree.Top(sets::kCostCenterGroupsNode)) {
+    o.costCenterNumbers.clear();
+    for (const auto& child : top->children)
+      if (child->IsChecked()) o.costCenterNumbers.push_back(child->Number());
+    if (o.costCenterNumbers.empty()) o.costCenterNumbers.push_back("");
+  }
+
+  if (o.kind == StatementKind::CashFlow) {
+    std::vector<sets::AccumulatorContent> accumulators;
+    try {
+      accumulators = sets::CashFlowAccumulators(tree);
+    } catch (const Error& e) {
+      throw StatementMessage(e.what());
+    }
+    CashFlowGroups groups;
+    for (int i = 0; i < kCashFlowGroupCount && i < static_cast<int>(accumulators.size()); ++i)
+      for (const std::string& member : accumulators[i].members) {
+        auto it = objectCodes.find(NumberOf(member));
+        if (it != objectCodes.end()) groups.objectCodes[i].push_back(it->second);
+      }
+    o.cashFlow = std::move(groups);
+  } else {
+    o.objectCodes.clear();
+    tree.ForEach([&](sets::PrintGroupNode& node, int) {
+      if (node.kind != sets::kMemberNode && node.kind != sets::kOwnEntryNode) return;
+      if (!node.IsChecked()) return;
+      for (const sets::PrintGroupNode* p = node.parent; p; p = p->parent)
+        if (p == codes) {
+          auto it = objectCodes.find(node.Number());
+          if (it != objectCodes.end()) o.objectCodes.push_back(it->second);
+          return;
+        }
+    });
+    if (o.objectCodes.empty()) throw StatementMessage("List of object codes returned 0");
+  }
+  o.setName = loaded->row.name;
+}
+
+}  // namespace mb::reports::statements
