@@ -4,6 +4,7 @@
 #include "accounts/account_numbers.h"
 #include "core/errors.h"
 #include "core/format.h"
+#include "entry/entry_fields.h"
 #include "entry/open_invoices.h"
 #include "names/name_types.h"
 #include "names/update_name_info.h"
@@ -16,26 +17,6 @@ using store::FieldType;
 namespace text = receipt_text;
 
 namespace {
-
-// Sets a flag for a scope and puts back what it was.
-class Hold {
- public:
-  Hold(bool& slot, bool value) : slot_(slot), saved_(slot) { slot_ = value; }
-  ~Hold() { slot_ = saved_; }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-
- private:
-  bool& slot_;
-  bool saved_;
-};
-
-void SetField(store::Dataset& ds, const std::string& field, const Value& v) {
-  const bool started = !ds.Editing();
-  if (started) ds.Edit();
-  ds.FieldByName(field).Set(v);
-  if (started) ds.Post();
-}
 
 const Value kZero = Value(int64_t{0});
 

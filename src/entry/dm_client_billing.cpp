@@ -8,6 +8,8 @@
 #include "core/errors.h"
 #include "core/format.h"
 #include "core/text.h"
+#include "entry/entry_fields.h"
+#include "entry/open_invoices.h"
 #include "names/name_lookups.h"
 #include "names/update_name_info.h"
 #include "store/query.h"
@@ -18,107 +20,28 @@ using journal::TJrnlEnum;
 using store::FieldType;
 namespace text = billing_text;
 
-namespace {
-
-class Hold {
- public:
-  Hold(bool& slot, bool value) : slot_(slot), saved_(slot) { slot_ = value; }
-  ~Hold() { slot_ = saved_; }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-
- private:
-  bool& slot_;
-  bool saved_;
-};
-
-void SetField(store::Dataset& ds, const std::string& field, const Value& v) {
-  const bool started = !ds.Editing();
-  if (started) ds.Edit();
-  ds.FieldByName(field).Set(v);
-  if (started) ds.Post();
-}
-
-}  // namespace
-
 // --- Client balances ---------------------------------------------------------------------------
 
 std::vector<InvoiceBalance> ClientInvoiceBalances(company::CompanyServices& services,
                                                   int64_t client, int64_t cutOff) {
-  store::Database& books = services.CompanyDb();
   std::vector<InvoiceBalance> out;
-  if (client <= 0 || !books.TableExists("qxReceivable_V1")) return out;
-  int64_t slots[4] = {0, 0, 0, 0};
-  {
-    store::Query q(books,
-                   "SELECT \"FKey_AccountNumber_Reg\", \"FKey_AccountNumber_Med\", "
-                   "\"FKey_AccountNumber_Cust\", \"FKey_AccountNumber_Edu\" FROM "
-                   "\"qxReceivable_V1\" WHERE \"Fkey_Names\" = :c");
-    q.SetParam("c", Value(client));
-    q.Open();
-    if (q.IsEmpty()) return out;
-    for (int i = 0; i < 4; ++i) slots[i] = q.FieldAt(i).AsInteger();
-  }
-  auto receivable = [&](int64_t a) {
-    if (a < 1) return false;
-    for (int64_t s : slots)
-      if (s == a) return true;
-    return false;
-  };
-  const Date start = services.BooksClosedDate();
-  std::map<int64_t, size_t> byKey;
-  store::Query q(books,
-                 "SELECT \"Key_Transaction\", \"FKey_Trans\", \"FKey_AccountNumber_Debit\", "
-                 "\"FKey_AccountNumber_Credit\", \"Amount\", \"DateOfTransaction\", "
-                 "\"Reference\" FROM \"qxJournal_V1\" WHERE \"Fkey_Name\" = :c AND "
-                 "\"Key_Transaction\" <> :cut AND \"Hkey_JournalClass\" <> :fb AND NOT "
-                 "(\"FKey_AccountNumber_Credit\" BETWEEN :lo AND :hi) ORDER BY \"FKey_Trans\", "
-                 "\"Key_Transaction\", \"Pkey_Journal\"");
-  q.SetParam("c", Value(client));
-  q.SetParam("cut", Value(cutOff));
-  q.SetParam("fb", Value(journal::JrnlClassNumber(TJrnlEnum::jeFUNDBALANCE)));
-  q.SetParam("lo", Value(accounts::system_accounts::kUndepositedFundsBase - 100000));
-  q.SetParam("hi", Value(accounts::system_accounts::kUndepositedFundsBase));
-  q.Open();
-  const int64_t opening = accounts::system_accounts::kClientOpeningBalances;
-  while (!q.Eof()) {
-    const int64_t trans = q.FieldAt(0).AsInteger();
-    const int64_t back = q.FieldAt(1).AsInteger();
-    const int64_t debit = q.FieldAt(2).AsInteger();
-    const int64_t credit = q.FieldAt(3).AsInteger();
-    const Money amount = q.FieldAt(4).AsMoney();
-    const Date date = q.FieldAt(5).AsDate();
-    const bool keep = date > start || debit == opening || credit == opening;
-    if (keep) {
-      const bool invoice = receivable(debit);
-      const int64_t key = invoice ? trans : (back >= 1 ? back : trans);
-      auto found = byKey.find(key);
-      if (found == byKey.end()) {
-        InvoiceBalance b;
-        b.transaction = key;
-        b.client = client;
-        b.reference = q.FieldAt(6).AsString();
-        b.date = date;
-        found = byKey.emplace(key, out.size()).first;
-        out.push_back(b);
-      }
-      InvoiceBalance& b = out[found->second];
-      if (invoice) {
-        b.invoiced += amount;
-        if (b.account == 0) b.account = debit;
-        b.date = date;
-      } else {
-        b.received += amount;
-      }
-    }
-    q.Next();
-  }
-  q.Close();
-  for (InvoiceBalance& b : out) {
-    const Value due =
-        books.ScalarValue("SELECT \"DateDue\" FROM \"RevenueInfo\" WHERE \"hThisTransaction\" = :h",
-                          {{"h", Value(b.transaction)}});
-    b.dateDue = due.IsEmpty() ? start : due.AsDate();
+  if (client <= 0) return out;
+  OpenInvoiceQuery query;
+  query.client = client;
+  query.cutOff = cutOff;
+  query.beginningBalances = services.BooksClosedDate();
+  query.openOnly = false;
+  for (const OpenInvoice& inv : ReadOpenInvoices(services.CompanyDb(), query)) {
+    InvoiceBalance b;
+    b.transaction = inv.hTransaction;
+    b.client = client;
+    b.account = inv.hAccount;
+    b.reference = inv.reference;
+    b.date = inv.date;
+    b.dateDue = inv.dateDue;
+    b.invoiced = inv.balance + inv.received;
+    b.received = inv.received;
+    out.push_back(std::move(b));
   }
   return out;
 }

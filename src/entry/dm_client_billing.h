@@ -83,11 +83,11 @@ struct InvoiceBalance {
   bool Open() const { return Balance().Abs().Raw() > 10; }  // above 0.001
 };
 
-// Every billed item of a client with its payments, in the order of the client's rows;
-// `cutOff` is a transaction left out (the receipt being edited). Rows crediting an
-// undeposited-funds account (the deposits) and fund-balancing rows take no part; rows
-// dated on or before the beginning-balances date count only when they are a client
-// opening balance.
+// Every billed item of a client with its payments, settled ones too, as ReadOpenInvoices
+// (entry/open_invoices.h) works them out; `cutOff` is a transaction left out (the receipt
+// being edited). Rows crediting an undeposited-funds account (the deposits) take no part
+// and fund-balancing rows carry no name; rows dated on or before the beginning-balances
+// date count only when they are a client opening balance.
 std::vector<InvoiceBalance> ClientInvoiceBalances(company::CompanyServices& services,
                                                   int64_t client, int64_t cutOff = 0);
 

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/format.h"
 #include "core/text.h"
+#include "entry/entry_fields.h"
 #include "store/key_counters.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -19,30 +20,6 @@ namespace text = journal_text;
 std::string ReferenceKey(char letter, Date d) {
   return Sprintf("%c%02d%02d", letter, d.Month(), d.Year() % 100);
 }
-
-namespace {
-
-// Sets a flag for a scope and puts back what it was.
-class Hold {
- public:
-  Hold(bool& slot, bool value) : slot_(slot), saved_(slot) { slot_ = value; }
-  ~Hold() { slot_ = saved_; }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-
- private:
-  bool& slot_;
-  bool saved_;
-};
-
-void SetField(store::Dataset& ds, const std::string& field, const Value& v) {
-  const bool started = !ds.Editing();
-  if (started) ds.Edit();
-  ds.FieldByName(field).Set(v);
-  if (started) ds.Post();
-}
-
-}  // namespace
 
 TdmJournal::TdmJournal(company::CompanyServices& services) : TdmAncestor(services) {
   DefineFields();

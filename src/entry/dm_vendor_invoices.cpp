@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/format.h"
 #include "core/text.h"
+#include "entry/entry_fields.h"
 #include "journal/journal_import.h"
 #include "journal/jrnl_class.h"
 #include "names/name_lookups.h"
@@ -22,26 +23,6 @@ using store::FieldType;
 namespace text = bill_text;
 
 namespace {
-
-// Sets a flag for a scope and puts back what it was.
-class Hold {
- public:
-  Hold(bool& slot, bool value) : slot_(slot), saved_(slot) { slot_ = value; }
-  ~Hold() { slot_ = saved_; }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-
- private:
-  bool& slot_;
-  bool saved_;
-};
-
-void SetField(store::Dataset& ds, const std::string& field, const Value& v) {
-  const bool started = !ds.Editing();
-  if (started) ds.Edit();
-  ds.FieldByName(field).Set(v);
-  if (started) ds.Post();
-}
 
 Value DateOrNull(Date d) { return d.IsEmpty() ? Value() : Value(d); }
 

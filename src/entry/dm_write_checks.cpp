@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/format.h"
 #include "core/text.h"
+#include "entry/entry_fields.h"
 #include "journal/jrnl_class.h"
 #include "names/name_types.h"
 #include "names/update_name_info.h"
@@ -23,25 +24,6 @@ namespace text = check_text;
 namespace {
 
 constexpr int64_t kToBePrinted = accounts::system_accounts::kToBePrinted;
-
-class Hold {
- public:
-  Hold(bool& slot, bool value) : slot_(slot), saved_(slot) { slot_ = value; }
-  ~Hold() { slot_ = saved_; }
-  Hold(const Hold&) = delete;
-  Hold& operator=(const Hold&) = delete;
-
- private:
-  bool& slot_;
-  bool saved_;
-};
-
-void SetField(store::Dataset& ds, const std::string& field, const Value& v) {
-  const bool started = !ds.Editing();
-  if (started) ds.Edit();
-  ds.FieldByName(field).Set(v);
-  if (started) ds.Post();
-}
 
 // The number of a check made of digits only, else nullopt.
 std::optional<int64_t> CheckNumberValue(const std::string& reference) {

@@ -106,10 +106,12 @@ std::vector<OpenInvoice> ReadOpenInvoices(store::Database& books, const OpenInvo
       inv.date = rows.FieldByName("DateOfTransaction").AsDate();
       inv.invoiceAmount = contribution;
       inv.balance = contribution;
+      if (!invoiceRow) inv.received = amount;
       out.push_back(std::move(inv));
     } else {
       OpenInvoice& inv = out[it->second];
       inv.balance += contribution;
+      if (!invoiceRow) inv.received += amount;
       if (!contribution.IsNegative()) inv.invoiceAmount += contribution;
       if (inv.hAccount == 0 && invoiceRow) inv.hAccount = debit;
     }

@@ -40,6 +40,7 @@ struct OpenInvoice {
   std::string description;  // RevenueInfo.Memo
   Money invoiceAmount;
   Money balance;
+  Money received;  // what the payments and credits of the key took off
 };
 
 struct OpenInvoiceQuery {

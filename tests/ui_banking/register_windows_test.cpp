@@ -210,5 +210,32 @@ TEST_F(RegisterWindowsTest, JournalRegisterTabsFilterAndOpenTheBalancedEntry) {
   EXPECT_FALSE(ui::JournalRegisterOpen(w));
 }
 
+TEST_F(RegisterWindowsTest, ControlRegisterFollowsASaveElsewhere) {
+  SomeActivity();
+  ui::TfrmMirabookMain& w = Start("alice", "alice-pw");
+  w.Invoke("ControlAccountsRegister1");
+  auto* form = qobject_cast<ui::TfrmRegister*>(
+      w.FindChild(QStringLiteral("ControlAccountsRegister1"))->widget());
+  ASSERT_NE(form, nullptr);
+  w.RefreshRegisters();  // nothing loaded yet: nothing to re-read
+  EXPECT_EQ(form->Grid()->model()->rowCount(), 0);
+  ASSERT_TRUE(form->ShowAccount(Account("01-100-1010")));
+  // Only the checks, the first one current.
+  form->TypeBox()->setCurrentIndex(form->TypeBox()->findText(QStringLiteral("CD")));
+  form->findChild<QPushButton*>(QStringLiteral("btnFilter"))->click();
+  QTableView* grid = form->Grid();
+  ASSERT_EQ(grid->model()->rowCount(), 3);
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+
+  // Another window saves a check dated before it and a journal entry.
+  Post("jeCDCHECK", "01/05/2026", "0999", "credit", {{"01-100-6100", "10", ""}});
+  Post("jeGENJRNL", "02/11/2026", "J0226-002", "credit", {{"02-100-6100", "5", ""}});
+  w.RefreshRegisters();
+  ASSERT_EQ(grid->model()->rowCount(), 4);  // the filter still holds
+  EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("0999"));
+  EXPECT_EQ(form->Module().Shown(grid->currentIndex().row()).hTransaction, check_);
+  EXPECT_EQ(form->TypeBox()->currentText(), QStringLiteral("CD"));
+}
+
 }  // namespace
 }  // namespace mb::test

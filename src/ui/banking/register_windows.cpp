@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -382,6 +383,20 @@ void TfrmRegister::Refreshed() {
     parentWidget()->setWindowTitle(windowTitle());
   grid_->resizeColumnsToContents();
   SelectRow(grid_, dm_->Current());
+}
+
+void TfrmRegister::Refresh() {
+  if (dm_->Account() == 0) return;
+  const int top = grid_->verticalScrollBar()->value();
+  try {
+    if (!dm_->Reload()) return;
+  } catch (const std::exception& e) {
+    prompts_.Error(e.what());
+    return;
+  }
+  Refreshed();
+  grid_->verticalScrollBar()->setValue(top);
+  if (dm_->Current() >= 0) grid_->scrollTo(grid_->model()->index(dm_->Current(), 0));
 }
 
 void TfrmRegister::ApplyNameNow() {

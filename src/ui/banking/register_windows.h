@@ -16,6 +16,7 @@
 #include "banking/journal_register.h"
 #include "company/company_services.h"
 #include "core/prompts.h"
+#include "ui/shell/main_window.h"
 
 class QComboBox;
 class QLabel;
@@ -86,7 +87,7 @@ using PrintRangeAsker =
     std::function<bool(const QString& caption, Date& from, Date& to, QWidget* parent)>;
 bool AskPrintRange(const QString& caption, Date& from, Date& to, QWidget* parent);
 
-class TfrmRegister : public QWidget {
+class TfrmRegister : public QWidget, public RefreshableWindow {
   Q_OBJECT
 
  public:
@@ -119,6 +120,8 @@ class TfrmRegister : public QWidget {
   void OpenRow(int row);
   // "&Print": the range dialog, then the preview. The preview, or nullptr.
   QWidget* Print();
+  // Re-reads the account after a save elsewhere, keeping the filter and the current line.
+  void Refresh() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
