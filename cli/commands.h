@@ -19,6 +19,7 @@ void RegisterOpeningCommands(CommandTable& table);
 void RegisterEnterCommands(CommandTable& table);
 void RegisterBillCommands(CommandTable& table);
 void RegisterReceivablesCommands(CommandTable& table);
+void RegisterCheckCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -35,6 +36,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterEnterCommands(table);
   RegisterBillCommands(table);
   RegisterReceivablesCommands(table);
+  RegisterCheckCommands(table);
 }
 
 }  // namespace mb::cli
