@@ -20,6 +20,7 @@ void RegisterEnterCommands(CommandTable& table);
 void RegisterBillCommands(CommandTable& table);
 void RegisterReceivablesCommands(CommandTable& table);
 void RegisterCheckCommands(CommandTable& table);
+void RegisterPrintCheckCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -37,6 +38,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterBillCommands(table);
   RegisterReceivablesCommands(table);
   RegisterCheckCommands(table);
+  RegisterPrintCheckCommands(table);
 }
 
 }  // namespace mb::cli
