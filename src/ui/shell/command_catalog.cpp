@@ -16,6 +16,7 @@ void RegisterNameCommands(CommandRegistry& registry);
 void RegisterJournalEntryCommands(CommandRegistry& registry);
 void RegisterVendorInvoiceCommands(CommandRegistry& registry);
 void RegisterBillingDepositCommands(CommandRegistry& registry);
+void RegisterPrintCheckCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -30,6 +31,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterJournalEntryCommands(registry);
   RegisterVendorInvoiceCommands(registry);
   RegisterBillingDepositCommands(registry);
+  RegisterPrintCheckCommands(registry);
 }
 
 }  // namespace mb::ui
