@@ -122,7 +122,10 @@ TEST_F(PrintChecksWindowTest, ChecksAreTickedPrintedOnTheLaserFormAndPosted) {
   TempDir dir;
   const auto pdf = dir / "checks.pdf";
   f->printReport = [&](const reports::Report& report) {
-    render::WritePdf(render::LayOut(report), pdf);
+    const auto laid = render::LayOut(report);
+    render::WritePdf(laid, pdf);
+    render::RenderPageImage(laid, 0, 4)
+        .save(QString::fromStdString((ScreenshotDir() / "laser_check.png").string()));
     return true;
   };
   Prompts().AnswerText("1001").AnswerYes();
