@@ -445,6 +445,17 @@ bool TdmPrintChecks::Print(const PrintFn& print) {
     if (OnFocusBank) OnFocusBank();
     return false;
   }
+  // An amount too large to write in words stops the run before anything is numbered.
+  {
+    const int pay = checks_.FieldByName("PayThis").Index();
+    const int amount = checks_.FieldByName("TotalAmount").Index();
+    for (int i = 0; i < checks_.RecordCount(); ++i)
+      if (checks_.ValueAt(i, pay).AsBool() &&
+          checks_.ValueAt(i, amount).AsMoney().Cents() / 100 > kLargestNumberInWords) {
+        p.Error(text::kTooLarge, text::kCaption);
+        return false;
+      }
+  }
   {
     store::BookmarkKeeper keep(checks_);
     for (checks_.First(); !checks_.Eof(); checks_.Next()) {

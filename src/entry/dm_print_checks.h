@@ -53,6 +53,7 @@ inline constexpr std::string_view kBadPrompt = "Enter First Check Number That Di
 inline constexpr std::string_view kPostOrCancel = "Post Selected Checks or Cancel";
 inline constexpr std::string_view kMore = "------ MORE -------";
 inline constexpr std::string_view kSplit = "<SPLIT>";
+inline constexpr std::string_view kTooLarge = "Can't express more than 999,999,999 in words";
 }  // namespace print_checks_text
 
 // The account of the checks still to be printed.

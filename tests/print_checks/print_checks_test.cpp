@@ -281,6 +281,18 @@ TEST_F(PrintChecksTest, SelectionBankAndANumberThatIsNotOne) {
   EXPECT_TRUE(Prompts().Saw(text::kNotNumeric));
   EXPECT_EQ(Ref(a), "77");
   EXPECT_EQ(Next(), 78);
+
+  // A check too large to write in words (lines may each hold less, not their sum) is
+  // refused before anything is numbered.
+  const int64_t huge = InsertRow(supplies, entry::kToBePrintedAccount, M("1000000000.00"),
+                                 AddOtherName("Big Spender"), "", 811000);
+  dm->Load();
+  ASSERT_TRUE(dm->Select(huge));
+  Prompts().Clear();
+  EXPECT_FALSE(print());
+  EXPECT_EQ(Prompts().LastText(), text::kTooLarge);
+  EXPECT_EQ(dm->Checks().FieldByName("CheckNo").AsInteger(), 0);
+  EXPECT_EQ(Next(), 78);
 }
 
 TEST_F(PrintChecksTest, ABillPaymentStubListsTheBillsAndTheirAccounts) {

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "company/company_services.h"
+#include "core/errors.h"
 #include "core/settings.h"
 #include "render/qt_string.h"
 #include "render/qt_text_measurer.h"
@@ -247,10 +248,17 @@ bool TfrmPrintChecks::PrintChecks(reports::CheckForm form) {
   const reports::CheckFormOffset offset{offsetLeft_->value(), offsetTop_->value()};
   Registry registry(ConfigDirectory());
   reports::WriteCheckFormOffset(registry, form, offset);
-  const bool ran = dm_->Print([&](std::shared_ptr<store::MemTable> rows, bool) {
-    auto report = reports::ChecksReport(std::move(rows), form, offset);
-    return printReport ? printReport(*report) : SendToPrinter(*report);
-  });
+  bool ran = false;
+  try {
+    ran = dm_->Print([&](std::shared_ptr<store::MemTable> rows, bool) {
+      auto report = reports::ChecksReport(std::move(rows), form, offset);
+      return printReport ? printReport(*report) : SendToPrinter(*report);
+    });
+  } catch (const Error& e) {
+    // Nothing of the run was posted: its write scope rolled back.
+    services_.GetPrompts().Error(e.what());
+    dm_->Load();
+  }
   RefreshList();
   if (ran && dm_->Checks().IsEmpty() && parentWidget()) parentWidget()->close();
   return ran;
