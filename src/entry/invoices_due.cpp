@@ -1,6 +1,7 @@
 #include "entry/invoices_due.h"
 
 #include <algorithm>
+
 #include <unordered_map>
 
 #include "core/format.h"
@@ -16,6 +17,8 @@ namespace {
 
 // Balances within this many ten-thousandths of zero are settled (0.001).
 constexpr int64_t kSettled = 10;
+// Position of DateDue among the list's data fields.
+constexpr size_t kDueColumn = 4;
 
 void SetQuiet(store::Dataset& ds, const std::string& field, const Value& v) {
   const bool started = !ds.Editing();
@@ -29,6 +32,46 @@ TPaymentRecord MakeRecord(int64_t key) {
   r.key = key;
   return r;
 }
+
+// The list's rows as built, read once by MemTable::LoadFrom: the list is filled in one load,
+// without the field events of appending row by row.
+class RowSource : public store::Dataset {
+ public:
+  explicit RowSource(const store::Dataset& shape) : store::Dataset("InvoicesDueRows") {
+    for (int i = 0; i < shape.FieldCount(); ++i)
+      if (shape.FieldAt(i).IsData()) AddDataField(shape.FieldAt(i).Def());
+  }
+  std::vector<store::Dataset::Record> rows;
+  int RecordCount() override { return static_cast<int>(rows.size()); }
+
+ protected:
+  void DoOpen() override { pos_ = 0; }
+  void DoClose() override {}
+  bool DoFirst() override { return Load(0); }
+  bool DoLast() override { return Load(rows.size() - 1); }
+  bool DoNext() override { return Load(pos_ + 1); }
+  bool DoPrior() override { return pos_ > 0 && Load(pos_ - 1); }
+  void DoPost(bool, const store::Bookmark&) override { throw Error("The rows are read only"); }
+  bool DoDelete() override { throw Error("The rows are read only"); }
+  store::Bookmark DoGetBookmark() const override {
+    store::Bookmark b;
+    b.valid = true;
+    b.rowId = static_cast<int64_t>(pos_);
+    return b;
+  }
+  bool DoGotoBookmark(const store::Bookmark& b) override {
+    return Load(static_cast<size_t>(b.rowId));
+  }
+
+ private:
+  bool Load(size_t pos) {
+    if (pos >= rows.size()) return false;
+    pos_ = pos;
+    current_ = rows[pos];
+    return true;
+  }
+  size_t pos_ = 0;
+};
 
 }  // namespace
 
@@ -99,12 +142,18 @@ void TdmInvoicesDue::DefineFields() {
   bills_.FieldByName("Amount").displayLabel = "Amount to Pay";
   bills_.FieldByName("VendorName").displayLabel = "Vendor Name";
   LockColumns(true);
-  bills_.OnCalcFields = [](store::Dataset& d) {
-    d.FieldByName("Description")
-        .Set(Value(
-            Sprintf(std::string(text::kDescription), d.FieldByName("InvoiceNumber").AsString())));
-    d.FieldByName("CheckMark")
-        .Set(Value(std::string(d.FieldByName("PayAll").AsBool() ? text::kCheckMark : "")));
+  // Computed for every row shown: the fields are looked up once.
+  store::Field* invoice = &bills_.FieldByName("InvoiceNumber");
+  store::Field* payAll = &bills_.FieldByName("PayAll");
+  store::Field* description = &bills_.FieldByName("Description");
+  store::Field* checkMark = &bills_.FieldByName("CheckMark");
+  const std::string pattern(text::kDescription);
+  const size_t slot = pattern.find("%s");
+  bills_.OnCalcFields = [=](store::Dataset&) {
+    std::string d = pattern;
+    d.replace(slot, 2, invoice->AsString());
+    description->Set(Value(std::move(d)));
+    checkMark->Set(Value(std::string(payAll->AsBool() ? text::kCheckMark : "")));
   };
   bills_.FieldByName("Amount").OnChange = [this](store::Field& f) { AmountChanged(f); };
   bills_.FieldByName("PayAll").OnChange = [this](store::Field& f) {
@@ -138,16 +187,20 @@ bool TdmInvoicesDue::Build(int64_t hVendor, int64_t hCutOff) {
     while (s.Step()) payables[s.ColumnInt(0)] = s.ColumnInt(1);
   }
 
-  const std::string columns =
+  // All vendors: the vendors first, each vendor's rows through the name index (a cross join
+  // keeps that order; the journal is never scanned whole), sorted afterwards.
+  const std::string select =
       "SELECT j.\"Key_Transaction\", j.\"Amount\", j.\"FKey_AccountNumber_Debit\", "
-      "j.\"FKey_AccountNumber_Credit\", j.\"Fkey_Name\", j.\"FKey_Trans\", j.\"Reference\" "
-      "FROM \"qxJournal_V1\" j ";
+      "j.\"FKey_AccountNumber_Credit\", j.\"Fkey_Name\", j.\"FKey_Trans\", j.\"Reference\" ";
+  const std::string columns =
+      hVendor > 0 ? select + "FROM \"qxJournal_V1\" j "
+                  : select + "FROM \"qxVendor_V1\" v CROSS JOIN \"qxJournal_V1\" j ";
   const std::string order = " ORDER BY j.\"FKey_Trans\", j.\"Key_Transaction\"";
   std::string sql =
       hVendor > 0 ? columns + "WHERE j.\"Fkey_Name\" = :v AND j.\"Key_Transaction\" <> :cut" + order
                   : columns +
-                        "JOIN \"qxVendor_V1\" v ON v.\"Fkey_Names\" = j.\"Fkey_Name\" "
-                        "WHERE j.\"Fkey_Name\" > 0 AND j.\"Key_Transaction\" <> :cut" +
+                        "WHERE j.\"Fkey_Name\" = v.\"Fkey_Names\" AND j.\"Fkey_Name\" > 0 AND "
+                        "j.\"Key_Transaction\" <> :cut" +
                         order;
   store::Statement s(books, sql);
   if (hVendor > 0) s.Bind("v", Value(hVendor));
@@ -227,11 +280,12 @@ bool TdmInvoicesDue::Build(int64_t hVendor, int64_t hCutOff) {
   bills_.Open();
   bills_.DisableControls();
   LockColumns(false);
+  RowSource source(bills_);
   for (const TPaymentRecord& r : records_.Records()) {
     if (r.balance.Abs().Raw() <= kSettled) continue;
     const auto d = due.find(r.key);
     const auto n = names.find(r.hName);
-    bills_.AppendRecord(
+    source.rows.push_back(
         {Value(r.key), Value(r.reference), Value(r.invoiceAmount), Value(r.balance),
          Value(d == due.end() ? openingDue : d->second), Value(r.hName),
          Value(n == names.end() ? "<<" + std::to_string(r.key) + ">>" : n->second.first),
@@ -239,8 +293,14 @@ bool TdmInvoicesDue::Build(int64_t hVendor, int64_t hCutOff) {
          Value(Money()), Value(Money()), Value(false), Value(int64_t{0}), Value(int64_t{0}),
          Value(int64_t{0})});
   }
+  // Due first; bills due the same day in the order of their transactions.
+  std::stable_sort(source.rows.begin(), source.rows.end(),
+                   [](const store::Dataset::Record& a, const store::Dataset::Record& b) {
+                     return a[kDueColumn].AsDate() < b[kDueColumn].AsDate();
+                   });
+  source.Open();
+  bills_.LoadFrom(source);
   LockColumns(true);
-  bills_.SortOn("DateDue");
   ApplyFilter();
   bills_.EnableControls();
   quiet_ = false;

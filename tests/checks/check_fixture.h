@@ -1,7 +1,7 @@
 // A company with vendors and bills for the tests of checks and of the open-bill list.
 //
 // Bills are posted through the engine as the bill screen posts them: the vendor's payables
-// account credited, an expense debited, the vendor as name, class 802000, with a
+// account credited, an expense debited, the vendor as name, class 501000, with a
 // BillInfo_V1 row for the due date.
 #pragma once
 
