@@ -24,6 +24,8 @@ void RegisterStatementCommands(CommandTable& table);
 void RegisterReportSetCommands(CommandTable& table);
 void RegisterCheckCommands(CommandTable& table);
 void RegisterReconcileCommands(CommandTable& table);
+void RegisterCheckCommands(CommandTable& table);
+void RegisterPrintCheckCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -45,6 +47,8 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterReportSetCommands(table);
   RegisterCheckCommands(table);
   RegisterReconcileCommands(table);
+  RegisterCheckCommands(table);
+  RegisterPrintCheckCommands(table);
 }
 
 }  // namespace mb::cli

@@ -23,6 +23,7 @@ void RegisterSetManagerCommand(CommandRegistry& registry);
 void RegisterWriteChecksCommands(CommandRegistry& registry);
 void RegisterPayBillsCommand(CommandRegistry& registry);
 void RegisterReconciliationCommands(CommandRegistry& registry);
+void RegisterPrintCheckCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -44,6 +45,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterWriteChecksCommands(registry);
   RegisterPayBillsCommand(registry);
   RegisterReconciliationCommands(registry);
+  RegisterPrintCheckCommands(registry);
 }
 
 }  // namespace mb::ui
