@@ -15,6 +15,7 @@ void RegisterOpeningBalanceCommands(CommandRegistry& registry);
 void RegisterNameCommands(CommandRegistry& registry);
 void RegisterJournalEntryCommands(CommandRegistry& registry);
 void RegisterVendorInvoiceCommands(CommandRegistry& registry);
+void Register1099Command(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -28,6 +29,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterNameCommands(registry);
   RegisterJournalEntryCommands(registry);
   RegisterVendorInvoiceCommands(registry);
+  Register1099Command(registry);
 }
 
 }  // namespace mb::ui
