@@ -18,6 +18,7 @@ void RegisterRegisterCommands(CommandTable& table);
 void RegisterOpeningCommands(CommandTable& table);
 void RegisterEnterCommands(CommandTable& table);
 void RegisterBillCommands(CommandTable& table);
+void Register1099Commands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -33,6 +34,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterOpeningCommands(table);
   RegisterEnterCommands(table);
   RegisterBillCommands(table);
+  Register1099Commands(table);
 }
 
 }  // namespace mb::cli
