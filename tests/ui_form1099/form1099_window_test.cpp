@@ -101,7 +101,9 @@ TEST_F(Form1099WindowTest, LoadsTheYearFixesBoxesAndPrintsTheForms) {
     if (!errors) return;
     errorTitle = errors->windowTitle();
     errorRows = errors->Grid()->rowCount();
-    if (errorRows > 0) EXPECT_EQ(errors->Grid()->item(0, 2)->text(), QStringLiteral("9"));
+    if (errorRows > 0) {
+      EXPECT_EQ(errors->Grid()->item(0, 2)->text(), QStringLiteral("9"));
+    }
     WindowFixture::SaveScreenshot(*errors, "form1099_errors.png");
     Prompts().AnswerYes();
     errors->UpdateAllButton()->click();
