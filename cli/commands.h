@@ -26,6 +26,7 @@ void RegisterCheckCommands(CommandTable& table);
 void RegisterReconcileCommands(CommandTable& table);
 void RegisterCheckCommands(CommandTable& table);
 void RegisterPrintCheckCommands(CommandTable& table);
+void Register1099Commands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -49,6 +50,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterReconcileCommands(table);
   RegisterCheckCommands(table);
   RegisterPrintCheckCommands(table);
+  Register1099Commands(table);
 }
 
 }  // namespace mb::cli

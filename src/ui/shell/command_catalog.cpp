@@ -24,6 +24,7 @@ void RegisterWriteChecksCommands(CommandRegistry& registry);
 void RegisterPayBillsCommand(CommandRegistry& registry);
 void RegisterReconciliationCommands(CommandRegistry& registry);
 void RegisterPrintCheckCommands(CommandRegistry& registry);
+void Register1099Command(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -46,6 +47,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterPayBillsCommand(registry);
   RegisterReconciliationCommands(registry);
   RegisterPrintCheckCommands(registry);
+  Register1099Command(registry);
 }
 
 }  // namespace mb::ui
