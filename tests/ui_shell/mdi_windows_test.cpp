@@ -19,14 +19,14 @@ namespace {
 
 // A command whose screen chose its own size, as the report launchers do.
 void AddSizedScreen(ui::CommandRegistry& r) {
-  r.Add({.id = "PrintChecks1",
+  r.Add({.id = "SizedScreen1",
          .menu = std::string(shell::kMenuTransactions),
-         .caption = "&Print Checks",
-         .task = "Print Checks"},
+         .caption = "&Sized Screen",
+         .task = "Sized Screen"},
         [](ui::TfrmMirabookMain& w) {
-          w.OpenChild(QStringLiteral("PrintChecks1"), [] {
+          w.OpenChild(QStringLiteral("SizedScreen1"), [] {
             auto* screen = new QLabel(QStringLiteral("checks"));
-            screen->setWindowTitle(QStringLiteral("Print Checks"));
+            screen->setWindowTitle(QStringLiteral("Sized Screen"));
             screen->resize(420, 260);
             return screen;
           });
@@ -58,9 +58,9 @@ TEST_F(MdiWindowsTest, AChildOpenedNextToAMaximisedPreviewFillsTheWorkspace) {
   ASSERT_NE(preview, nullptr);
   ASSERT_TRUE(SubOf(preview)->isMaximized());
 
-  w.Invoke("PrintChecks1");
+  w.Invoke("SizedScreen1");
   QApplication::processEvents();
-  QMdiSubWindow* checks = w.FindChild(QStringLiteral("PrintChecks1"));
+  QMdiSubWindow* checks = w.FindChild(QStringLiteral("SizedScreen1"));
   ASSERT_NE(checks, nullptr);
   EXPECT_TRUE(checks->isMaximized());
   EXPECT_EQ(checks->size(), w.Workspace()->viewport()->size());
@@ -103,16 +103,16 @@ TEST_F(MdiWindowsTest, TheActionPanelFollowsTheActiveChild) {
   ui::TfrmReportPreview* preview = Preview(w);
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(w.ActionPanelText(), caption + " - Chart of Accounts");
-  w.Invoke("PrintChecks1");
-  EXPECT_EQ(w.ActionPanelText(), caption + " - Print Checks");
+  w.Invoke("SizedScreen1");
+  EXPECT_EQ(w.ActionPanelText(), caption + " - Sized Screen");
   // A command without a window of its own gives the panel back to the active child.
   w.Invoke("Cascade1");
-  EXPECT_EQ(w.ActionPanelText(), caption + " - Print Checks");
+  EXPECT_EQ(w.ActionPanelText(), caption + " - Sized Screen");
 
   w.Workspace()->setActiveSubWindow(chart);
   EXPECT_EQ(w.ActionPanelText(), caption + " - Chart of Accounts");
-  w.Workspace()->setActiveSubWindow(w.FindChild(QStringLiteral("PrintChecks1")));
-  w.FindChild(QStringLiteral("PrintChecks1"))->close();
+  w.Workspace()->setActiveSubWindow(w.FindChild(QStringLiteral("SizedScreen1")));
+  w.FindChild(QStringLiteral("SizedScreen1"))->close();
   QApplication::processEvents();
   EXPECT_EQ(w.ActionPanelText(), caption + " - Chart of Accounts");
   w.Workspace()->closeAllSubWindows();
