@@ -20,6 +20,7 @@ void RegisterEnterCommands(CommandTable& table);
 void RegisterBillCommands(CommandTable& table);
 void RegisterReceiptCommands(CommandTable& table);
 void RegisterReceivablesCommands(CommandTable& table);
+void RegisterFundAuditCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -37,6 +38,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterBillCommands(table);
   RegisterReceiptCommands(table);
   RegisterReceivablesCommands(table);
+  RegisterFundAuditCommands(table);
 }
 
 }  // namespace mb::cli
