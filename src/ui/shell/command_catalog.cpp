@@ -17,6 +17,7 @@ void RegisterJournalEntryCommands(CommandRegistry& registry);
 void RegisterVendorInvoiceCommands(CommandRegistry& registry);
 void RegisterCashReceiptCommands(CommandRegistry& registry);
 void RegisterBillingDepositCommands(CommandRegistry& registry);
+void RegisterFundAuditCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -32,6 +33,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterVendorInvoiceCommands(registry);
   RegisterCashReceiptCommands(registry);
   RegisterBillingDepositCommands(registry);
+  RegisterFundAuditCommands(registry);
 }
 
 }  // namespace mb::ui
