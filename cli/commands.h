@@ -27,6 +27,7 @@ void RegisterReconcileCommands(CommandTable& table);
 void RegisterCheckCommands(CommandTable& table);
 void RegisterPrintCheckCommands(CommandTable& table);
 void Register1099Commands(CommandTable& table);
+void RegisterFundAuditCommands(CommandTable& table);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
@@ -51,6 +52,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterCheckCommands(table);
   RegisterPrintCheckCommands(table);
   Register1099Commands(table);
+  RegisterFundAuditCommands(table);
 }
 
 }  // namespace mb::cli

@@ -13,7 +13,9 @@ constexpr std::array<std::string_view, 9> kMenuOrder = {
     kMenuFile,    kMenuLists,  kMenuTransactions, kMenuActivities, kMenuCostAllocations,
     kMenuReports, kMenuWindow, kMenuHelp,         kMenuDebug};
 
-std::string TopOf(std::string_view path) { return std::string(path.substr(0, path.find('/'))); }
+std::string TopOf(std::string_view path) {
+  return std::string(path.substr(0, MenuPathSeparator(path)));
+}
 
 int MenuRank(std::string_view top) {
   for (size_t i = 0; i < kMenuOrder.size(); ++i)
@@ -75,13 +77,32 @@ std::vector<const CommandDef*> CommandMap::InMenu(std::string_view menuPath) con
   return out;
 }
 
+size_t MenuPathSeparator(std::string_view path) {
+  for (size_t i = 0; i < path.size(); ++i)
+    if (path[i] == '/' && (i == 0 || path[i - 1] != '\\')) return i;
+  return std::string_view::npos;
+}
+
+size_t LastMenuPathSeparator(std::string_view path) {
+  for (size_t i = path.size(); i-- > 0;)
+    if (path[i] == '/' && (i == 0 || path[i - 1] != '\\')) return i;
+  return std::string_view::npos;
+}
+
+std::string MenuPartCaption(std::string_view part) {
+  std::string out;
+  for (size_t i = 0; i < part.size(); ++i)
+    if (!(part[i] == '\\' && i + 1 < part.size() && part[i + 1] == '/')) out += part[i];
+  return out;
+}
+
 std::vector<std::string> CommandMap::SubMenus(std::string_view menuPath) const {
   const std::string prefix = std::string(menuPath) + "/";
   std::vector<std::pair<int, std::string>> found;
   for (const auto& c : commands_) {
     if (c.menu.rfind(prefix, 0) != 0) continue;
     const std::string rest = c.menu.substr(prefix.size());
-    const std::string sub = prefix + rest.substr(0, rest.find('/'));
+    const std::string sub = prefix + rest.substr(0, MenuPathSeparator(rest));
     auto it =
         std::find_if(found.begin(), found.end(), [&](const auto& p) { return p.second == sub; });
     if (it == found.end())

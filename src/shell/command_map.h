@@ -44,6 +44,12 @@ class AccessTableError : public Error {
   explicit AccessTableError(std::string_view menuCommand);
 };
 
+// A '/' inside a submenu's caption is written "\/" in a menu path. The position of the
+// first (or last) separating '/' of a path, or npos; and a path part's caption as shown.
+size_t MenuPathSeparator(std::string_view path);
+size_t LastMenuPathSeparator(std::string_view path);
+std::string MenuPartCaption(std::string_view part);
+
 struct CommandDef {
   std::string id{};       // the command's name, e.g. "CompanyInformation1"
   std::string menu{};     // top menu and submenus separated by '/': "&Reports/Financial Statements"

@@ -25,6 +25,7 @@ void RegisterPayBillsCommand(CommandRegistry& registry);
 void RegisterReconciliationCommands(CommandRegistry& registry);
 void RegisterPrintCheckCommands(CommandRegistry& registry);
 void Register1099Command(CommandRegistry& registry);
+void RegisterFundAuditCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -48,6 +49,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterReconciliationCommands(registry);
   RegisterPrintCheckCommands(registry);
   Register1099Command(registry);
+  RegisterFundAuditCommands(registry);
 }
 
 }  // namespace mb::ui

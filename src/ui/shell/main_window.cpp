@@ -135,11 +135,12 @@ QMenu* TfrmMirabookMain::MenuFor(const std::string& path) {
   auto it = menus_.find(path);
   if (it != menus_.end()) return it->second;
   QMenu* menu = nullptr;
-  const auto slash = path.rfind('/');
+  const auto slash = shell::LastMenuPathSeparator(path);
   if (slash == std::string::npos) {
     menu = menuBar()->addMenu(ToQt(path));
   } else {
-    menu = MenuFor(path.substr(0, slash))->addMenu(ToQt(path.substr(slash + 1)));
+    menu = MenuFor(path.substr(0, slash))
+               ->addMenu(ToQt(shell::MenuPartCaption(path.substr(slash + 1))));
   }
   menu->setObjectName(ToQt(path));
   menus_[path] = menu;
