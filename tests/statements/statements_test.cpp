@@ -124,11 +124,21 @@ TEST_F(Statements, FunctionalExpensesTotalTheExpenseAccounts) {
   EXPECT_EQ(Amount(page, "Total Expense", 2), M("1500.50"));
   EXPECT_EQ(Amount(page, "Salaries", 0), M("1900.00"));  // both sub accounts, both funds
   EXPECT_EQ(FindLine(page, "Revenue"), nullptr);
-  // The sum of the expense lines is the total, in every column.
+  // The sub accounts print under their object code and make up its amount.
+  const auto salaries = std::find_if(page.lines.begin(), page.lines.end(),
+                                     [](const auto& l) { return l.caption == "Salaries"; });
+  ASSERT_LE(salaries + 3, page.lines.end());
+  EXPECT_EQ(salaries[1].caption, "Full Time");
+  EXPECT_EQ(salaries[2].caption, "Part Time");
+  for (size_t c = 0; c < 3; ++c) {
+    EXPECT_TRUE(salaries[1].subAccount && salaries[2].subAccount && !salaries->subAccount);
+    EXPECT_EQ(*salaries[1].amounts[c] + *salaries[2].amounts[c], *salaries->amounts[c]);
+  }
+  // The object codes' lines add up to the total, in every column.
   for (size_t c = 0; c < 3; ++c) {
     Money sum;
     for (const auto& l : page.lines)
-      if (l.style == LineStyle::Detail && l.amounts[c]) sum += *l.amounts[c];
+      if (l.style == LineStyle::Detail && !l.subAccount && l.amounts[c]) sum += *l.amounts[c];
     EXPECT_EQ(sum, Amount(page, "Total Expense", c));
   }
 }
@@ -219,6 +229,80 @@ TEST_F(Statements, ACashFlowSetGivesTheAccumulatorsAndAStatementSetTheObjectCode
   EXPECT_EQ(s.pages[0].columnTitles, (std::vector<std::string>{"Total", "02 Restricted Fund"}));
   EXPECT_EQ(FindLine(s.pages[0], "Supplies"), nullptr);
   EXPECT_EQ(Amount(s.pages[0], "Total Expense"), M("2400.00"));
+}
+
+// A set's accumulators print as lines of their own: a roll-up as one line, a sub-total as
+// its caption, its members and its total; sub accounts converted to an accumulator print
+// as the set lists them.
+TEST_F(Statements, ASetsAccumulatorsPrintAsTheirOwnLines) {
+  namespace sets = reports::sets;
+  const sets::ChartForSets chart = sets::ReadChartForSets(Services());
+  sets::PrintGroupTree tree =
+      sets::NewStatementTree(chart, sets::kRevenueExpenses, sets::kSubTotalNode);
+  sets::PrintGroupNode* revenue = tree.ObjectCodes()->Child("Revenue");
+  ASSERT_NE(revenue, nullptr);
+  sets::PrintGroupNode& gifts = sets::tree_edit::AddAccumulator(*revenue, sets::kRollUpNode);
+  gifts.text = "Gifts and Grants";
+  int order = 0;
+  for (const char* code : {"5010", "5020"}) {
+    sets::PrintGroupNode* node = tree.FindNumber(code);
+    ASSERT_NE(node, nullptr);
+    const std::string text = node->text;
+    revenue->Take(*node);
+    gifts.Add(text, sets::kChecked, ++order, sets::kMemberNode);
+  }
+  sets::StatementSetStore store(Books());
+  ASSERT_TRUE(store.Open());
+  ASSERT_TRUE(
+      store.Insert({"Arranged", "", DateTime::Now(), sets::kRevenueExpenses, tree.ToTreeData()}));
+
+  StatementOptions o = Options(StatementKind::RevenueExpenses, D(2026, 1, 1), D(2026, 12, 31));
+  const Statement plain = Build(o);
+  ApplyStatementSet(Services(), "Arranged", o);
+  for (const bool percentages : {false, true}) {
+    o.percentages = percentages;
+    const Statement s = Build(o);
+    ASSERT_EQ(s.pages.size(), plain.pages.size());
+    for (size_t p = 0; p < s.pages.size(); ++p) {
+      const StatementPage &page = s.pages[p], &was = plain.pages[p];
+      SCOPED_TRACE(page.subHeading);
+      const size_t cols = page.columnTitles.size();
+      for (size_t c = 0; c < cols; ++c) {
+        // The roll-up is one line holding both revenue codes; they no longer print.
+        EXPECT_EQ(Amount(page, "Gifts and Grants", c),
+                  Amount(was, "Contributions", c) + Amount(was, "Grants", c));
+        EXPECT_EQ(FindLine(page, "Contributions"), nullptr);
+        for (const char* total : {"Total Revenue", "Total Expense"})
+          EXPECT_EQ(Amount(page, total, c), Amount(was, total, c));
+      }
+      // The salaries sub-total: its caption, the object code's own entry left unchecked,
+      // one line per account with a sub account, then its total.
+      const auto at = std::find_if(page.lines.begin(), page.lines.end(), [](const auto& l) {
+        return l.caption == "Salaries" && l.style == LineStyle::Caption;
+      });
+      ASSERT_NE(at, page.lines.end());
+      Money members;
+      auto it = at + 1;
+      for (; it != page.lines.end() && it->style == LineStyle::Detail; ++it) {
+        EXPECT_EQ(it->indent, at->indent + 1);
+        EXPECT_NE(it->caption.find("Salaries "), std::string::npos) << it->caption;
+        members += *it->amounts[0];
+      }
+      ASSERT_NE(it, page.lines.end());
+      EXPECT_EQ(it->style, LineStyle::Subtotal);
+      EXPECT_EQ(it->caption, "Total Salaries");
+      EXPECT_EQ(*it->amounts[0], members);
+      EXPECT_EQ(*it->amounts[0], Amount(was, "Salaries"));
+      if (percentages && p == 0) {
+        // The detail lines still make a category's hundred percent.
+        Money share;
+        for (const auto& l : page.lines)
+          if (l.style == LineStyle::Detail && l.category == 1800 && l.percents[0])
+            share += *l.percents[0];
+        EXPECT_EQ(share, M("100"));
+      }
+    }
+  }
 }
 
 TEST_F(Statements, FundBalanceReportAndChangesInNetAssetsEndAtTheBalanceSheetsNetAssets) {

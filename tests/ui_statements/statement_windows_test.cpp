@@ -66,10 +66,29 @@ TEST_F(StatementWindows, FundBalanceScreenPrintsTheBalanceSheetAndTheFundBalance
       preview->SaveTo(QString::fromStdString(pdf.string()), ui::TfrmReportPreview::SaveKind::Pdf));
   delete preview;
 
+  // A custom date range shows the from date and counts the activity from it on: the
+  // second half of 2026 gives other amounts.
+  EXPECT_TRUE(form.StartDateEdit()->isHidden());
+  form.CustomRange()->setChecked(true);
+  EXPECT_FALSE(form.StartDateEdit()->isHidden());
+  form.StartDateEdit()->setDate(QDate(2026, 7, 1));
+  EXPECT_EQ(form.Options().from, Date::Ymd(2026, 7, 1));
+  preview = form.Print();
+  ASSERT_NE(preview, nullptr) << Prompts().LastText();
+  const std::string custom = Text(preview->GetReport());
+  EXPECT_EQ(custom.find("\"Total Liabilities and Net Assets\",\"23,799.50\""), std::string::npos)
+      << custom;
+  delete preview;
+  form.StartDateEdit()->setDate(QDate(2027, 1, 1));
+  EXPECT_EQ(form.Print(), nullptr);
+  EXPECT_EQ(Prompts().LastText(), "Start Date must be less than or equal to End Date");
+
   // The fund balance report always prints by fund; a set name shows in the caption.
   form.PrintOptions()->item(1)->setCheckState(Qt::Unchecked);
   form.SelectReport(1);
   EXPECT_EQ(form.PrintOptions()->item(1)->checkState(), Qt::Checked);
+  EXPECT_FALSE(form.CustomRange()->isChecked());  // it runs from the first fiscal year
+  EXPECT_TRUE(form.Options().from.IsEmpty());
   form.EndDateEdit()->setDate(QDate(2027, 3, 31));
   preview = form.Print();
   ASSERT_NE(preview, nullptr) << Prompts().LastText();

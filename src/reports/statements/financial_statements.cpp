@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "accounts/account_structure.h"
@@ -79,6 +80,10 @@ class Builder {
   void FillRevenueExpense(StatementPage& page, const std::vector<Col>& cols, bool revenue,
                           bool activities);
   void FillCashFlow(StatementPage& page, const std::vector<Col>& cols);
+  void AddObjectCode(StatementPage& page, const std::vector<Col>& cols, int indent, int category,
+                     const std::vector<const AcctInfo*>& accts);
+  void AddArranged(StatementPage& page, const std::vector<Col>& cols, int indent, int category,
+                   int type, const ArrangedLine& line, const std::set<std::string>& listed);
   void Add(StatementPage& page, const std::vector<Col>& cols, LineStyle style, int indent,
            const std::string& caption, int category, const RowFn& f, bool always = true,
            int64_t objectCode = 0);
@@ -327,19 +332,116 @@ RowFn SumOf(std::vector<const AcctInfo*> accounts,
 
 Money AmountOf(const AcctInfo& a, int r) { return a.amount[r]; }
 
+// An object code's line and, under it, one line per sub account its accounts carry.
+void Builder::AddObjectCode(StatementPage& page, const std::vector<Col>& cols, int indent,
+                            int category, const std::vector<const AcctInfo*>& accts) {
+  if (accts.empty()) return;
+  const TAbstractMirabookAccount& first = *accts.front()->account;
+  Add(page, cols, LineStyle::Detail, indent, Caption(first), category, SumOf(accts, AmountOf),
+      false, first.ObjectCode().Number());
+  std::map<std::string, std::vector<const AcctInfo*>> subs;  // by sub-account number
+  std::map<std::string, std::string> names;
+  for (const AcctInfo* a : accts) {
+    const auto& sub = a->account->SubAccount();
+    if (sub.OwnHandle() <= 0 || sub.OwnNumberText().empty()) continue;
+    subs[sub.OwnNumberText()].push_back(a);
+    names[sub.OwnNumberText()] = sub.OwnName();
+  }
+  for (const auto& [number, members] : subs) {
+    const size_t before = page.lines.size();
+    Add(page, cols, LineStyle::Detail, indent + 1,
+        o_.showNumbers ? number + " " + names[number] : names[number], category,
+        SumOf(members, AmountOf), false);
+    if (page.lines.size() > before) page.lines.back().subAccount = true;
+  }
+}
+
+// A set's line: an object code (the accounts the set does not list on their own), an
+// account, or an accumulator rolled up to one line or shown with its sub-total.
+void Builder::AddArranged(StatementPage& page, const std::vector<Col>& cols, int indent,
+                          int category, int type, const ArrangedLine& line,
+                          const std::set<std::string>& listed) {
+  switch (line.kind) {
+    case ArrangedLine::ObjectCode: {
+      std::vector<const AcctInfo*> accts;
+      for (const AcctInfo& a : accounts_)
+        if (a.type == type && a.account->ObjectCode().Handle() == line.objectCode &&
+            !listed.count(a.account->AccountNumberText()))
+          accts.push_back(&a);
+      AddObjectCode(page, cols, indent, category, accts);
+      break;
+    }
+    case ArrangedLine::Account: {
+      std::vector<const AcctInfo*> accts;
+      for (const AcctInfo& a : accounts_)
+        if (a.type == type && a.account->AccountNumberText() == line.account) accts.push_back(&a);
+      if (accts.empty()) break;
+      const TAbstractMirabookAccount& acct = *accts.front()->account;
+      Add(page, cols, LineStyle::Detail, indent,
+          o_.showNumbers ? line.account + " " + acct.AccountName() : acct.AccountName(), category,
+          SumOf(accts, AmountOf), false, acct.ObjectCode().Number());
+      break;
+    }
+    case ArrangedLine::RollUp:
+    case ArrangedLine::SubTotal: {
+      StatementPage inner;
+      for (const ArrangedLine& m : line.members)
+        AddArranged(inner, cols, indent + 1, category, type, m, listed);
+      std::vector<const AcctInfo*> accts;
+      std::function<void(const ArrangedLine&)> gather = [&](const ArrangedLine& m) {
+        for (const AcctInfo& a : accounts_) {
+          if (a.type != type) continue;
+          const std::string number = a.account->AccountNumberText();
+          if ((m.kind == ArrangedLine::ObjectCode &&
+               a.account->ObjectCode().Handle() == m.objectCode && !listed.count(number)) ||
+              (m.kind == ArrangedLine::Account && number == m.account))
+            accts.push_back(&a);
+        }
+        for (const ArrangedLine& c : m.members) gather(c);
+      };
+      for (const ArrangedLine& m : line.members) gather(m);
+      if (line.kind == ArrangedLine::RollUp) {
+        Add(page, cols, LineStyle::Detail, indent, line.caption, category, SumOf(accts, AmountOf),
+            false);
+        break;
+      }
+      const size_t before = page.lines.size();
+      Add(page, cols, LineStyle::Subtotal, indent, "Total " + line.caption, category,
+          SumOf(accts, AmountOf), !inner.lines.empty());
+      if (page.lines.size() == before) break;  // nothing under it and a zero total
+      StatementLine total = std::move(page.lines.back());
+      page.lines.pop_back();
+      page.lines.push_back({LineStyle::Caption, indent, line.caption, category, 0, {}, {}});
+      for (auto& l : inner.lines) page.lines.push_back(std::move(l));
+      page.lines.push_back(std::move(total));
+      break;
+    }
+  }
+}
+
 void Builder::FillRevenueExpense(StatementPage& page, const std::vector<Col>& cols, bool revenue,
                                  bool activities) {
   (void)activities;
   const int type = revenue ? 7 : 8;
   const int category = revenue ? kRevenueCategory : kExpenseCategory;
-  const auto codes = ObjectCodes([type](const AcctInfo& a) { return a.type == type; });
   std::vector<const AcctInfo*> all;
+  for (const AcctInfo& a : accounts_)
+    if (a.type == type) all.push_back(&a);
   page.lines.push_back(
       {LineStyle::Caption, 0, revenue ? "Revenue" : "Expense", category, 0, {}, {}});
-  for (const auto& [number, accts] : codes) {
-    Add(page, cols, LineStyle::Detail, 1, Caption(*accts.front()->account), category,
-        SumOf(accts, AmountOf), false, number);
-    all.insert(all.end(), accts.begin(), accts.end());
+  if (auto arranged = o_.arrangement.find(type); arranged != o_.arrangement.end()) {
+    std::set<std::string> listed;  // accounts the set prints on lines of their own
+    std::function<void(const ArrangedLine&)> collect = [&](const ArrangedLine& l) {
+      if (l.kind == ArrangedLine::Account) listed.insert(l.account);
+      for (const ArrangedLine& m : l.members) collect(m);
+    };
+    for (const ArrangedLine& l : arranged->second) collect(l);
+    for (const ArrangedLine& l : arranged->second)
+      AddArranged(page, cols, 1, category, type, l, listed);
+  } else {
+    for (const auto& [number, accts] :
+         ObjectCodes([type](const AcctInfo& a) { return a.type == type; }))
+      AddObjectCode(page, cols, 1, category, accts);
   }
   Add(page, cols, LineStyle::Subtotal, 0, revenue ? "Total Revenue" : "Total Expense", category,
       SumOf(all, AmountOf));

@@ -163,6 +163,12 @@ Statement Builder::BalanceSheet() {
   BalanceSheetRunParams p;
   p.endDate = o_.to;
   p.company = model::RunCompany::Of(services_);
+  // A custom range counts the activity from its from date on.
+  if (!o_.from.IsEmpty()) {
+    if (o_.from > o_.to)
+      throw StatementMessage("Start Date must be less than or equal to End Date");
+    p.startDate = o_.from;
+  }
   registry_.Clear();
   list_.ClearAccumulators();
   registry_.Register(kActualActivity, {p.EffectiveStart(), o_.to});

@@ -89,7 +89,7 @@ void ApplyPercentages(Statement& s) {
     const size_t cols = page.columnTitles.size();
     std::map<int, std::vector<Money>> totals;  // category -> column totals
     for (const auto& l : page.lines) {
-      if (l.style != LineStyle::Detail) continue;
+      if (l.style != LineStyle::Detail || l.subAccount) continue;
       auto& t = totals[l.category];
       t.resize(cols);
       for (size_t c = 0; c < cols && c < l.amounts.size(); ++c)

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -56,6 +57,9 @@ struct StatementLine {
   std::string caption;
   int category = 0;        // the percent base of a detail line (lines of one category add up)
   int64_t objectCode = 0;  // number; 0 where none
+  // A sub account's line under its object code's line: already inside that line's amount,
+  // so it takes its percent of the category total without adding to it.
+  bool subAccount = false;
   std::vector<std::optional<Money>> amounts;   // per column; empty where nothing prints
   std::vector<std::optional<Money>> percents;  // per column, when percentages are asked for
 };
@@ -93,6 +97,16 @@ struct CashFlowGroups {
   std::array<std::vector<int64_t>, kCashFlowGroupCount> objectCodes;
 };
 
+// A statement set's arrangement of one class's lines (revenue, expense, ...), in print order.
+struct ArrangedLine {
+  enum Kind { ObjectCode, Account, RollUp, SubTotal };
+  Kind kind = ObjectCode;
+  std::string caption;                // accumulators: the set's caption
+  int64_t objectCode = 0;             // ObjectCode: the object code's segment handle
+  std::string account;                // Account: the account's number text
+  std::vector<ArrangedLine> members;  // accumulators: their checked lines, in order
+};
+
 // What to print: the screens' choices and the command line's options.
 struct StatementOptions {
   StatementKind kind = StatementKind::BalanceSheet;
@@ -116,6 +130,9 @@ struct StatementOptions {
   bool landscape = false;
   std::string setName;                     // shown as "Report using set: ..."
   std::optional<CashFlowGroups> cashFlow;  // the loaded set's cash-flow accumulators
+  // A loaded set's lines per account type (7 revenue, 8 expense, ...); a type without an
+  // entry prints its object codes in number order.
+  std::map<int, std::vector<ArrangedLine>> arrangement;
 };
 
 // The line with a caption on a page (the first), nullptr when none.

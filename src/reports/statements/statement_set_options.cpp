@@ -1,5 +1,7 @@
 #include "reports/statements/statement_set_options.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 #include "core/errors.h"
@@ -28,9 +30,12 @@ void ApplyStatementSet(company::CompanyServices& services, const std::string& na
     throw StatementMessage(
         "If the Object Codes group is unchecked you will not be able to print any reports.");
 
-  std::map<std::string, int64_t> funds, objectCodes;
+  std::map<std::string, int64_t> funds, objectCodes, accountCodes;
   for (const auto& m : chart.funds) funds[NumberOf(m.text)] = m.handle;
-  for (const auto& m : chart.objectCodes) objectCodes[NumberOf(m.text)] = m.handle;
+  for (const auto& m : chart.objectCodes) {
+    objectCodes[NumberOf(m.text)] = m.handle;
+    for (const std::string& account : m.subAccountTexts) accountCodes[NumberOf(account)] = m.handle;
+  }
 
   if (const sets::PrintGroupNode* top = tree.Top(sets::kFundsNode)) {
     o.funds.clear();
@@ -64,16 +69,48 @@ void ApplyStatementSet(company::CompanyServices& services, const std::string& na
     o.cashFlow = std::move(groups);
   } else {
     o.objectCodes.clear();
-    tree.ForEach([&](sets::PrintGroupNode& node, int) {
-      if (node.kind != sets::kMemberNode && node.kind != sets::kOwnEntryNode) return;
-      if (!node.IsChecked()) return;
-      for (const sets::PrintGroupNode* p = node.parent; p; p = p->parent)
-        if (p == codes) {
-          auto it = objectCodes.find(node.Number());
-          if (it != objectCodes.end()) o.objectCodes.push_back(it->second);
-          return;
-        }
-    });
+    o.arrangement.clear();
+    // A checked node of a class group as the statement prints it; nullopt for a node that
+    // names nothing of the chart.
+    std::function<std::optional<ArrangedLine>(const sets::PrintGroupNode&)> arrange =
+        [&](const sets::PrintGroupNode& node) -> std::optional<ArrangedLine> {
+      ArrangedLine line;
+      if (node.IsAccumulator()) {
+        line.kind = node.kind == sets::kRollUpNode ? ArrangedLine::RollUp : ArrangedLine::SubTotal;
+        line.caption = node.text;
+        for (const auto& child : node.children)
+          if (child->IsChecked())
+            if (auto member = arrange(*child)) line.members.push_back(std::move(*member));
+        if (line.members.empty()) return std::nullopt;
+        return line;
+      }
+      if (auto it = objectCodes.find(node.Number()); it != objectCodes.end()) {
+        line.objectCode = it->second;
+        o.objectCodes.push_back(it->second);
+        return line;
+      }
+      if (auto it = accountCodes.find(node.Number()); it != accountCodes.end()) {
+        line.kind = ArrangedLine::Account;
+        line.account = node.Number();
+        o.objectCodes.push_back(it->second);
+        return line;
+      }
+      return std::nullopt;
+    };
+    for (const auto& group : codes->children) {
+      if (!group->IsChecked()) continue;
+      if (group->kind != sets::kGroupNode) {
+        if (auto line = arrange(*group)) (void)line;  // an object code directly under the top
+        continue;
+      }
+      const auto cls = std::find(sets::kClassGroups.begin(), sets::kClassGroups.end(), group->text);
+      if (cls == sets::kClassGroups.end()) continue;
+      std::vector<ArrangedLine>& lines =
+          o.arrangement[static_cast<int>(cls - sets::kClassGroups.begin())];
+      for (const auto& child : group->children)
+        if (child->IsChecked())
+          if (auto line = arrange(*child)) lines.push_back(std::move(*line));
+    }
     if (o.objectCodes.empty()) throw StatementMessage("List of object codes returned 0");
   }
   o.setName = loaded->row.name;

@@ -85,6 +85,15 @@ TfrmFinancialReports::TfrmFinancialReports(company::CompanyServices& services, P
   endDate_->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
   endDate_->setCalendarPopup(true);
   form->addRow(QStringLiteral("Ending Date: "), endDate_);
+  customRange_ = new QCheckBox(QStringLiteral("Custom Date Range"), this);
+  customRange_->setObjectName(QStringLiteral("eCustomDateRange"));
+  form->addRow(customRange_);
+  startDate_ = new QDateEdit(ToQDate(services_.FiscalYearStartOf(Date::Today())), this);
+  startDate_->setObjectName(QStringLiteral("eStartDate"));
+  startDate_->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+  startDate_->setCalendarPopup(true);
+  form->addRow(QStringLiteral("From Date:"), startDate_);
+  form->setRowVisible(startDate_, false);
   sets_ = new QComboBox(this);
   sets_->setObjectName(QStringLiteral("cbxSets"));
   sets_->addItem(QStringLiteral("(no set)"));
@@ -131,6 +140,8 @@ TfrmFinancialReports::TfrmFinancialReports(company::CompanyServices& services, P
   layout->addLayout(right);
 
   connect(reports_, &QButtonGroup::idClicked, this, [this] { ReportChanged(); });
+  connect(customRange_, &QCheckBox::toggled, this,
+          [this, form](bool on) { form->setRowVisible(startDate_, on); });
   connect(sets_, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
   connect(btnPrint_, &QPushButton::clicked, this, [this] { Print(); });
   connect(btnClose_, &QPushButton::clicked, this, [this] { CloseScreen(this); });
@@ -142,8 +153,16 @@ void TfrmFinancialReports::SelectReport(int index) {
 }
 
 // The statements of changes in net assets always print by fund.
+// They also run from the fiscal year that holds the books-closed date, without a custom range.
 void TfrmFinancialReports::ReportChanged() {
-  if (reports_->checkedId() != 0) printOptions_->item(1)->setCheckState(Qt::Checked);
+  const bool balanceSheet = reports_->checkedId() == 0;
+  if (!balanceSheet) {
+    printOptions_->item(1)->setCheckState(Qt::Checked);
+    customRange_->setChecked(false);
+    const Date closed = services_.BooksClosedDate();
+    if (!closed.IsEmpty()) startDate_->setDate(ToQDate(services_.FiscalYearStartOf(closed)));
+  }
+  customRange_->setEnabled(balanceSheet);
 }
 
 void TfrmFinancialReports::SetChanged() {
@@ -161,6 +180,10 @@ st::StatementOptions TfrmFinancialReports::Options() const {
   o.kind = kinds[std::max(0, reports_->checkedId())];
   const QDate d = endDate_->date();
   o.to = Date::Ymd(d.year(), d.month(), d.day());
+  if (customRange_->isChecked()) {
+    const QDate f = startDate_->date();
+    o.from = Date::Ymd(f.year(), f.month(), f.day());
+  }
   auto checked = [&](int row) {
     return row < printOptions_->count() && printOptions_->item(row)->checkState() == Qt::Checked;
   };

@@ -45,6 +45,10 @@ class TfrmFinancialReports : public QWidget {
   // 0 "Balance Sheet", 1 "Fund Balance Report", 2 "Statement of Changes in Net Asset".
   void SelectReport(int index);
   QDateEdit* EndDateEdit() const { return endDate_; }
+  // "Custom Date Range" shows the from date; the statements of net assets clear it and
+  // start at the fiscal year that holds the books-closed date.
+  QCheckBox* CustomRange() const { return customRange_; }
+  QDateEdit* StartDateEdit() const { return startDate_; }
   QListWidget* PrintOptions() const { return printOptions_; }
   QCheckBox* ShowZero() const { return showZero_; }
   QCheckBox* ShowNumbers() const { return showNumbers_; }
@@ -73,6 +77,8 @@ class TfrmFinancialReports : public QWidget {
   bool building_ = false;
   QButtonGroup* reports_ = nullptr;
   QDateEdit* endDate_ = nullptr;
+  QDateEdit* startDate_ = nullptr;
+  QCheckBox* customRange_ = nullptr;
   QListWidget* printOptions_ = nullptr;
   QCheckBox *showZero_ = nullptr, *showNumbers_ = nullptr, *round_ = nullptr,
             *percentages_ = nullptr;
