@@ -22,6 +22,8 @@ void RegisterReceiptCommands(CommandTable& table);
 void RegisterReceivablesCommands(CommandTable& table);
 void RegisterReportSetCommands(CommandTable& table);
 void RegisterCheckCommands(CommandTable& table);
+// report gl (cmd_gl.cpp), registered with the other report commands.
+int ReportGl(Session& s, const std::vector<std::string>& argv);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);
