@@ -274,8 +274,8 @@ void RegisterReportCommands(CommandTable& table) {
   table.Add({"report", "segments", "print the segment list (text, CSV or PDF)", ReportSegments});
   table.Add({"report", "trial-balance",
              "print the trial balance as of a date (text, CSV, PDF, JSON)", ReportTrialBalance});
-  table.Add({"report", "gl", "print the general ledger activity of a date range (text, CSV, PDF, JSON)",
-             ReportGl});
+  table.Add({"report", "gl",
+             "print the general ledger activity of a date range (text, CSV, PDF, JSON)", ReportGl});
 }
 
 }  // namespace mb::cli

@@ -20,6 +20,7 @@ void RegisterBillingDepositCommands(CommandRegistry& registry);
 void RegisterSetManagerCommand(CommandRegistry& registry);
 void RegisterWriteChecksCommands(CommandRegistry& registry);
 void RegisterPayBillsCommand(CommandRegistry& registry);
+void RegisterGlActivityCommand(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -38,6 +39,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterSetManagerCommand(registry);
   RegisterWriteChecksCommands(registry);
   RegisterPayBillsCommand(registry);
+  RegisterGlActivityCommand(registry);
 }
 
 }  // namespace mb::ui
