@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "cli/commands.h"
 #include "render/offscreen_gui.h"
 #include "render/qt_text_measurer.h"
 #include "render/report_painter.h"
@@ -279,6 +280,8 @@ void RegisterReportCommands(CommandTable& table) {
   table.Add({"report", "segments", "print the segment list (text, CSV or PDF)", ReportSegments});
   table.Add({"report", "trial-balance",
              "print the trial balance as of a date (text, CSV, PDF, JSON)", ReportTrialBalance});
+  table.Add({"report", "gl",
+             "print the general ledger activity of a date range (text, CSV, PDF, JSON)", ReportGl});
 }
 
 }  // namespace mb::cli

@@ -28,6 +28,8 @@ void RegisterCheckCommands(CommandTable& table);
 void RegisterPrintCheckCommands(CommandTable& table);
 void Register1099Commands(CommandTable& table);
 void RegisterFundAuditCommands(CommandTable& table);
+// report gl (cmd_gl.cpp), registered with the other report commands.
+int ReportGl(Session& s, const std::vector<std::string>& argv);
 
 inline void RegisterAllCommands(CommandTable& table) {
   RegisterCompanyCommands(table);

@@ -26,6 +26,7 @@ void RegisterReconciliationCommands(CommandRegistry& registry);
 void RegisterPrintCheckCommands(CommandRegistry& registry);
 void Register1099Command(CommandRegistry& registry);
 void RegisterFundAuditCommands(CommandRegistry& registry);
+void RegisterGlActivityCommand(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -50,6 +51,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterPrintCheckCommands(registry);
   Register1099Command(registry);
   RegisterFundAuditCommands(registry);
+  RegisterGlActivityCommand(registry);
 }
 
 }  // namespace mb::ui
