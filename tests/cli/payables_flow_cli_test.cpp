@@ -33,8 +33,8 @@ TEST(PayablesFlowCli, BillsCheckVoidAndPayBills) {
   EXPECT_NE(r.out.find("Acme Supply,V1,B-2,"), std::string::npos) << r.out;
 
   // One check pays both bills whole.
-  r = ok({"enter", "check", "--bank", "01-100-1010", "--date", "02/10/2026", "--payee", "Acme Supply",
-          "--pay-bill", "B-1", "--pay-bill", "B-2"});
+  r = ok({"enter", "check", "--bank", "01-100-1010", "--date", "02/10/2026", "--payee",
+          "Acme Supply", "--pay-bill", "B-1", "--pay-bill", "B-2"});
   EXPECT_EQ(r.out.substr(r.out.find(' ')), " 1\n");
   EXPECT_EQ(ok({"bills", "--format", "csv"}).out.find("Acme Supply"), std::string::npos);
   r = ok({"register", "01-100-1010", "--format", "csv"});
