@@ -24,7 +24,7 @@ class Receivables {
   BooksFixture& f_;
 
  public:
-  struct ClientSpec {
+  struct ClientFields {
     std::string name;
     std::string number;
     int64_t receivable = 0;  // the regular receivable account (0: none)
@@ -44,18 +44,20 @@ class Receivables {
     f_.Services().ChartOfAccountsCache().MarkStale();
   }
 
-  int64_t AddClient(const ClientSpec& spec) {
+  int64_t AddClient(const ClientFields& client) {
     names::TdmCustomer module(f_.Services());
     names::ClientRecord r = names::TdmCustomer::NewClient();
-    r.name.name = spec.name;
-    r.name.number = spec.number;
-    r.name.address = spec.address;
-    r.name.defaultAccount = spec.defaultAccount;
-    if (spec.receivable) names::TdmCustomer::SetReceivableAccount(r, names::rtRec, spec.receivable);
-    if (spec.education) names::TdmCustomer::SetReceivableAccount(r, names::rtEdu, spec.education);
-    r.terms = spec.terms ? spec.terms : 1;
+    r.name.name = client.name;
+    r.name.number = client.number;
+    r.name.address = client.address;
+    r.name.defaultAccount = client.defaultAccount;
+    if (client.receivable)
+      names::TdmCustomer::SetReceivableAccount(r, names::rtRec, client.receivable);
+    if (client.education)
+      names::TdmCustomer::SetReceivableAccount(r, names::rtEdu, client.education);
+    r.terms = client.terms ? client.terms : 1;
     EXPECT_TRUE(module.Save(r)) << f_.Prompts().LastText();
-    if (spec.inactive)
+    if (client.inactive)
       f_.Books().Execute(
           "UPDATE \"qxReceivable_V1\" SET \"Inactive\" = 1 WHERE \"Fkey_Names\" = :k",
           {{"k", Value(r.name.key)}});

@@ -50,19 +50,19 @@ class BillPoster : public journal::TdmAncestor {
 
 CheckFixture::CheckFixture() {}
 
-int64_t CheckFixture::AddVendor(const VendorSpec& spec) {
+int64_t CheckFixture::AddVendor(const VendorFields& vendor) {
   names::TdmVendor dm(Services());
   auto v = names::TdmVendor::NewVendor();
-  v.name.number = spec.number;
-  v.name.name = spec.name;
-  v.name.address = spec.address;
-  v.name.defaultAccount = spec.defaultAccount;
+  v.name.number = vendor.number;
+  v.name.name = vendor.name;
+  v.name.address = vendor.address;
+  v.name.defaultAccount = vendor.defaultAccount;
   v.apAccount = ap;
   v.terms = 4;
-  v.checkMemo = spec.checkMemo;
-  v.openingBalance = spec.openingBalance;
+  v.checkMemo = vendor.checkMemo;
+  v.openingBalance = vendor.openingBalance;
   EXPECT_TRUE(dm.Save(v)) << Prompts().LastText();
-  if (spec.inactive)
+  if (vendor.inactive)
     Books().Execute("UPDATE \"qxVendor_V1\" SET \"Inactive\" = 1 WHERE \"Fkey_Names\" = :k",
                     {{"k", Value(v.name.key)}});
   return v.name.key;

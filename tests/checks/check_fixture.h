@@ -22,7 +22,7 @@ class CheckFixture : public BooksFixture {
  public:
   CheckFixture();
 
-  struct VendorSpec {
+  struct VendorFields {
     std::string number;
     std::string name;
     std::string address;
@@ -31,7 +31,7 @@ class CheckFixture : public BooksFixture {
     Money openingBalance;
     int64_t defaultAccount = 0;
   };
-  int64_t AddVendor(const VendorSpec& v);
+  int64_t AddVendor(const VendorFields& v);
   // An other name (type 0) with an address.
   int64_t AddOtherName(const std::string& name, const std::string& address = {});
 
