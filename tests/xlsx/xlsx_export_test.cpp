@@ -14,20 +14,40 @@
 #include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace mb::reports {
 namespace {
 
-// What the workbook holds, one fact per line (see read_xlsx.py).
+// What the workbook holds, one fact per line (see read_xlsx.py). The reader runs without a
+// shell: its arguments go to it as they are.
 std::string ReadBack(const std::filesystem::path& file) {
   const std::string script =
       (std::filesystem::path(MIRABOOK_SOURCE_DIR) / "tests" / "xlsx" / "read_xlsx.py").string();
-  const std::string command = "python3 '" + script + "' '" + file.string() + "'";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return {};
+  const std::string workbook = file.string();
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  std::array<char*, 4> argv{const_cast<char*>("python3"), const_cast<char*>(script.c_str()),
+                            const_cast<char*>(workbook.c_str()), nullptr};
+  pid_t pid = 0;
+  const int rc = ::posix_spawnp(&pid, "python3", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
   std::string out;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe.get())) > 0) out.append(buf.data(), n);
+  if (rc == 0) {
+    std::array<char, 4096> buf{};
+    ssize_t n;
+    while ((n = ::read(fds[0], buf.data(), buf.size())) > 0) out.append(buf.data(), size_t(n));
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
+  ::close(fds[0]);
   return out;
 }
 
