@@ -8,6 +8,7 @@
 #include "reports/model/account_list.h"
 #include "reports/model/message_sources.h"
 #include "reports/sets/segment_sets.h"
+#include "reports/statements/class_lines.h"
 #include "reports/statements/print_groups.h"
 #include "reports/trial_balance.h"
 
@@ -59,9 +60,16 @@ class Builder {
       sets::CostCenterGroupKeys keys;
       auto set = sets::LoadSegmentSet(services.CompanyDb(), o.setName, list_.Segments(), keys,
                                       services.GetPrompts());
-      if (!set) throw StatementMessage("There is no report set named \"" + o.setName + "\".");
-      excluded_ = set->excludedSegments;
-      setName_ = set->name;
+      // A statement set of that name may have been applied alone.
+      if (!set && !o.statementSet)
+        throw StatementMessage("There is no report set named \"" + o.setName + "\".");
+      setName_ = o.setName;
+      if (set) {
+        excluded_ = set->excludedSegments;
+        setName_ = set->name;
+        for (const auto& g : set->costCenterGroups)
+          o_.costCenterGroups.push_back({g.caption, g.members});
+      }
     }
   }
 
@@ -80,7 +88,7 @@ class Builder {
   Money Rounded(Money m) const { return o_.round ? RoundToDollar(m) : m; }
 
   company::CompanyServices& services_;
-  const StatementOptions& o_;
+  StatementOptions o_;  // with the loaded segment set's cost-centre groups
   model::TNewAccumulatorController registry_;
   model::TMirabookAccountList list_;
   std::array<std::string, 3> levelNames_;
@@ -182,29 +190,39 @@ Statement Builder::BalanceSheet() {
   s.dateRange = p.PeriodCaption();
   s.setInfo = p.SetText();
   s.wholeDollars = o_.round;
-  const std::vector<Column> columns{
-      [this](const TObjectCodeOutput& l) { return Value(l, kActualActivity); }};
   int index = 0;
   for (const PrintGroup& g : PrintGroupsOf(list_, levelNames_, o_)) {
-    const std::vector<Line> lines = LinesOf(g, columns);
     StatementPage page;
     page.printIndex = index++;
     page.subHeading = g.caption;
     page.columnTitles = {"Balance"};
+    // The group's accounts of a break, and the class lines that print them.
     auto select = [&](auto pred) {
-      std::vector<const Line*> out;
-      for (const Line& l : lines)
-        if (pred(BreaksOf(*l.account))) out.push_back(&l);
+      AccountRefs out;
+      for (const auto& a : list_.Accounts())
+        if (g.Holds(*a) && list_.PassesFilters(p, *a) && pred(BreaksOf(*a))) out.push_back(a.get());
       return out;
+    };
+    const ClassLines lines(o_, [this](const AccountRefs& accounts) {
+      Money sum;
+      for (const auto* a : accounts)
+        sum += a->Accumulators().ValueByName(registry_, kActualActivity);
+      return std::vector<std::optional<Money>>{Rounded(sum)};
+    });
+    // The class's lines at an indent; their sum.
+    auto addClass = [&](const AccountRefs& in, int indent, int category, int type) {
+      const size_t from = page.lines.size();
+      lines.Add(page, indent, category, type, in, true);
+      return SumOfLinesAt(page, from, indent, 1);
     };
 
     page.lines.push_back(CaptionLine(0, model::BreakCaption(1000), 1000));
     std::vector<Money> assets(1);
-    for (int group : {4000, 4001, 4010}) {
+    for (const auto& [group, type] : {std::pair{4000, 0}, {4001, 1}, {4010, 2}}) {
       auto in = select([group](const Breaks& b) { return b.category == 1000 && b.group == group; });
       if (in.empty()) continue;
       page.lines.push_back(CaptionLine(1, model::BreakCaption(group), 1000));
-      const auto sum = AddDetails(page, in, 2, 1000, 1);
+      const auto sum = addClass(in, 2, 1000, type);
       page.lines.push_back(
           Amounts(LineStyle::Subtotal, 1, "Total " + model::BreakCaption(group), 1000, sum));
       AddTo(assets, sum);
@@ -214,11 +232,11 @@ Statement Builder::BalanceSheet() {
     page.lines.push_back(CaptionLine(0, model::BreakCaption(1600), 1600));
     page.lines.push_back(CaptionLine(1, model::BreakCaption(2000), 1600));
     std::vector<Money> liabilities(1);
-    for (int sub : {3000, 3001, 3002}) {
+    for (const auto& [sub, type] : {std::pair{3000, 3}, {3001, 4}, {3002, 5}}) {
       auto in = select([sub](const Breaks& b) { return b.group == 2000 && b.subcategory == sub; });
       if (in.empty()) continue;
       page.lines.push_back(CaptionLine(2, model::BreakCaption(sub), 1600));
-      const auto sum = AddDetails(page, in, 3, 1600, 1);
+      const auto sum = addClass(in, 3, 1600, type);
       page.lines.push_back(
           Amounts(LineStyle::Subtotal, 2, "Total " + model::BreakCaption(sub), 1600, sum));
       AddTo(liabilities, sum);
@@ -226,7 +244,7 @@ Statement Builder::BalanceSheet() {
     page.lines.push_back(Amounts(LineStyle::Subtotal, 1, "Total Liabilities", 1600, liabilities));
     page.lines.push_back(CaptionLine(1, model::BreakCaption(5000), 1600));
     const auto netAssets =
-        AddDetails(page, select([](const Breaks& b) { return b.group == 5000; }), 2, 1600, 1);
+        addClass(select([](const Breaks& b) { return b.group == 5000; }), 2, 1600, 6);
     page.lines.push_back(Amounts(LineStyle::Subtotal, 1, "Total Net Assets", 1600, netAssets));
     std::vector<Money> both = liabilities;
     AddTo(both, netAssets);
