@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "core/errors.h"
 #include "core/format.h"
@@ -82,9 +83,10 @@ class Builder {
   // The printable lines of a group, in object-code order.
   std::vector<Line> LinesOf(const PrintGroup& g, const std::vector<Column>& columns);
   void Pour(model::TAbstractFinancialParams& p);
-  Statement BalanceSheet();
-  Statement ChangesInNetAssets();
-  Statement FundBalance();
+  // The pages of each kind, on the poured accumulators.
+  void BalanceSheet(Statement& s, const model::TAbstractFinancialParams& p);
+  void ChangesInNetAssets(Statement& s);
+  void FundBalance(Statement& s, const model::TAbstractFinancialParams& p);
   Money Rounded(Money m) const { return o_.round ? RoundToDollar(m) : m; }
 
   company::CompanyServices& services_;
@@ -167,29 +169,7 @@ std::vector<Money> AddDetails(StatementPage& page, const std::vector<const Line*
   return sum;
 }
 
-Statement Builder::BalanceSheet() {
-  BalanceSheetRunParams p;
-  p.endDate = o_.to;
-  p.company = model::RunCompany::Of(services_);
-  // A custom range counts the activity from its from date on.
-  if (!o_.from.IsEmpty()) {
-    if (o_.from > o_.to)
-      throw StatementMessage("Start Date must be less than or equal to End Date");
-    p.startDate = o_.from;
-  }
-  registry_.Clear();
-  list_.ClearAccumulators();
-  registry_.Register(kActualActivity, {p.EffectiveStart(), o_.to});
-  Pour(p);
-  registry_.SetCurrentAccumulator(kActualActivity);
-
-  Statement s;
-  s.kind = StatementKind::BalanceSheet;
-  s.templateName = "pprBalanceSheet";
-  s.title = p.Title();
-  s.dateRange = p.PeriodCaption();
-  s.setInfo = p.SetText();
-  s.wholeDollars = o_.round;
+void Builder::BalanceSheet(Statement& s, const model::TAbstractFinancialParams& p) {
   int index = 0;
   for (const PrintGroup& g : PrintGroupsOf(list_, levelNames_, o_)) {
     StatementPage page;
@@ -252,30 +232,9 @@ Statement Builder::BalanceSheet() {
         Amounts(LineStyle::Total, 0, "Total Liabilities and Net Assets", 1600, both));
     s.pages.push_back(std::move(page));
   }
-  return s;
 }
 
-Statement Builder::ChangesInNetAssets() {
-  model::TSOCNetAssetsParams p;
-  p.company = model::RunCompany::Of(services_);
-  p.startDate = p.company.FiscalYearStartOf(p.company.booksClosed);
-  p.endDate = o_.to;
-  const Date yearStart = p.company.FiscalYearStartOf(o_.to);
-  registry_.Clear();
-  list_.ClearAccumulators();
-  registry_.Register(kActualActivity, {yearStart, o_.to});
-  registry_.Register(kBeginningBalance, {Date::FromDayNumber(1), yearStart.AddDays(-1)});
-  registry_.Register(kOpening, OpeningOnly(), true);
-  Pour(p);
-  registry_.SetCurrentAccumulator(kActualActivity);
-
-  Statement s;
-  s.kind = StatementKind::ChangesInNetAssets;
-  s.templateName = "pprSOCNetAssets";
-  s.title = p.Title();
-  s.dateRange = p.PeriodCaption();
-  s.setInfo = p.SetText();
-  s.wholeDollars = o_.round;
+void Builder::ChangesInNetAssets(Statement& s) {
   const std::vector<Column> columns{
       [this](const TObjectCodeOutput& l) { return Value(l, kBeginningBalance); },
       [this](const TObjectCodeOutput& l) { return Value(l, kActualActivity) - Value(l, kOpening); },
@@ -302,36 +261,9 @@ Statement Builder::ChangesInNetAssets() {
     page.lines.push_back(Amounts(LineStyle::Total, 0, "Total Net Assets", 5000, sum));
     s.pages.push_back(std::move(page));
   }
-  return s;
 }
 
-Statement Builder::FundBalance() {
-  model::TSolvaneSOCNetAssetsParams p;
-  p.company = model::RunCompany::Of(services_);
-  p.startDate = p.company.FiscalYearStartOf(p.company.booksClosed);
-  p.endDate = o_.to;
-  const Date yearStart = p.company.FiscalYearStartOf(o_.to);
-  registry_.Clear();
-  list_.ClearAccumulators();
-  registry_.Register(kActualActivity, {yearStart, o_.to});
-  registry_.Register(kBeginningBalance, {Date::FromDayNumber(1), yearStart.AddDays(-1)});
-  registry_.Register(kOpening, OpeningOnly(), true);
-  Pour(p);
-  registry_.SetCurrentAccumulator(kActualActivity);
-
-  Statement s;
-  s.kind = StatementKind::FundBalance;
-  s.templateName = "pprSolvaneSOCReport";
-  s.title = p.Title();
-  // "For the Month Ending " or "For the %s Months Ending " and the date.
-  const int months = (o_.to.Year() - yearStart.Year()) * 12 + o_.to.Month() - yearStart.Month() +
-                     (o_.to.Day() >= 15 ? 1 : 0);
-  s.dateRange = (months <= 1 ? std::string("For the Month Ending ")
-                             : Sprintf("For the %d Months Ending ", months)) +
-                o_.to.Format("mmmm, dd yyyy");
-  s.setInfo = p.SetText();
-  s.wholeDollars = o_.round;
-
+void Builder::FundBalance(Statement& s, const model::TAbstractFinancialParams& p) {
   StatementPage page;
   page.printIndex = 0;
   page.subHeading = "Funds";
@@ -381,23 +313,74 @@ Statement Builder::FundBalance() {
   if (page.lines.empty()) throw StatementMessage("There is no data to print");
   page.lines.push_back(Amounts(LineStyle::Total, 0, "Total", 1, total));
   s.pages.push_back(std::move(page));
-  return s;
 }
 
+// One run for every kind: its parameters and accumulators, the journal poured in, the
+// statement's texts, then the kind's pages.
 Statement Builder::Run() {
-  Statement s;
+  std::unique_ptr<model::TAbstractFinancialParams> p;
   switch (o_.kind) {
     case StatementKind::BalanceSheet:
-      s = BalanceSheet();
+      p = std::make_unique<BalanceSheetRunParams>();
       break;
     case StatementKind::ChangesInNetAssets:
-      s = ChangesInNetAssets();
+      p = std::make_unique<model::TSOCNetAssetsParams>();
       break;
     case StatementKind::FundBalance:
-      s = FundBalance();
+      p = std::make_unique<model::TSolvaneSOCNetAssetsParams>();
       break;
     default:
       throw Error("Unknown Report Type");
+  }
+  p->company = model::RunCompany::Of(services_);
+  p->endDate = o_.to;
+  registry_.Clear();
+  list_.ClearAccumulators();
+  const Date yearStart = p->company.FiscalYearStartOf(o_.to);
+  if (o_.kind == StatementKind::BalanceSheet) {
+    // A custom range counts the activity from its from date on.
+    if (!o_.from.IsEmpty()) {
+      if (o_.from > o_.to)
+        throw StatementMessage("Start Date must be less than or equal to End Date");
+      p->startDate = o_.from;
+    }
+    registry_.Register(kActualActivity, {p->EffectiveStart(), o_.to});
+  } else {
+    // The net-asset statements run from the first fiscal year.
+    p->startDate = p->company.FiscalYearStartOf(p->company.booksClosed);
+    registry_.Register(kActualActivity, {yearStart, o_.to});
+    registry_.Register(kBeginningBalance, {Date::FromDayNumber(1), yearStart.AddDays(-1)});
+    registry_.Register(kOpening, OpeningOnly(), true);
+  }
+  Pour(*p);
+  registry_.SetCurrentAccumulator(kActualActivity);
+
+  Statement s;
+  s.kind = o_.kind;
+  s.title = p->Title();
+  s.dateRange = p->PeriodCaption();
+  s.setInfo = p->SetText();
+  s.wholeDollars = o_.round;
+  switch (o_.kind) {
+    case StatementKind::BalanceSheet:
+      s.templateName = "pprBalanceSheet";
+      BalanceSheet(s, *p);
+      break;
+    case StatementKind::ChangesInNetAssets:
+      s.templateName = "pprSOCNetAssets";
+      ChangesInNetAssets(s);
+      break;
+    default: {
+      s.templateName = "pprSolvaneSOCReport";
+      // "For the Month Ending " or "For the %s Months Ending " and the date.
+      const int months = (o_.to.Year() - yearStart.Year()) * 12 + o_.to.Month() -
+                         yearStart.Month() + (o_.to.Day() >= 15 ? 1 : 0);
+      s.dateRange = (months <= 1 ? std::string("For the Month Ending ")
+                                 : Sprintf("For the %d Months Ending ", months)) +
+                    o_.to.Format("mmmm, dd yyyy");
+      FundBalance(s, *p);
+      break;
+    }
   }
   if (s.pages.empty()) throw StatementMessage("There is no data to print");
   if (o_.percentages) ApplyPercentages(s);

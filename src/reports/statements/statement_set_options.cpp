@@ -144,7 +144,9 @@ void ApplyReportSet(company::CompanyServices& services, const std::string& name,
   const bool takesStatement =
       statement && (!IsAccountModelKind(o.kind) || o.kind == StatementKind::BalanceSheet);
   if (!takesStatement && !segment)
-    throw StatementMessage("There is no report set named \"" + name + "\".");
+    throw StatementMessage(statement
+                               ? "The statement set \"" + name + "\" does not apply to this report."
+                               : "There is no report set named \"" + name + "\".");
   if (takesStatement) ApplyStatementSet(services, name, o);
   if (!segment) return;
   if (IsAccountModelKind(o.kind))
