@@ -27,6 +27,7 @@ int Report1099(Session& s, const std::vector<std::string>& argv) {
               "output format (default: from the file name, else text)")
       .Option("output", "FILE", "write to FILE (-o FILE; '-' for text or CSV on standard output)");
   std::vector<std::string> expanded;
+  expanded.reserve(argv.size());
   for (const auto& a : argv) expanded.push_back(a == "-o" ? "--output" : a);
   args.Parse(expanded);
   if (args.HelpAsked()) {
@@ -56,7 +57,7 @@ int Report1099(Session& s, const std::vector<std::string>& argv) {
   const double top = margin("top"), left = margin("left");
   const auto outputOpt = args.Get("output");
   if (!outputOpt) throw UsageError("-o FILE is required");
-  const std::string output = *outputOpt;
+  const std::string& output = *outputOpt;
   CheckReportOutput(args, output);
 
   s.OpenCompany();

@@ -332,6 +332,7 @@ int ReportInvoicesDue(Session& s, const std::vector<std::string>& argv) {
               "output format (default: from the file name, else text)")
       .Option("output", "FILE", "write to FILE ('-' or none: standard output)");
   std::vector<std::string> expanded;
+  expanded.reserve(argv.size());
   for (const auto& a : argv) expanded.push_back(a == "-o" ? "--output" : a);
   args.Parse(expanded);
   if (args.HelpAsked()) {

@@ -8,7 +8,7 @@
 namespace mb::reports::statements {
 
 std::string ClassLines::Caption(const model::TAbstractMirabookAccount& a) const {
-  const std::string text = a.ObjectCode().NumberNameText();
+  std::string text = a.ObjectCode().NumberNameText();
   if (o_.showNumbers) return text;
   const size_t blank = text.find(' ');
   return blank == std::string::npos ? text : text.substr(blank + 1);

@@ -198,7 +198,8 @@ void Builder::BalanceSheet(Statement& s, const model::TAbstractFinancialParams& 
 
     page.lines.push_back(CaptionLine(0, model::BreakCaption(1000), 1000));
     std::vector<Money> assets(1);
-    for (const auto& [group, type] : {std::pair{4000, 0}, {4001, 1}, {4010, 2}}) {
+    for (const auto& [groupCode, type] : {std::pair{4000, 0}, {4001, 1}, {4010, 2}}) {
+      const int group = groupCode;
       auto in = select([group](const Breaks& b) { return b.category == 1000 && b.group == group; });
       if (in.empty()) continue;
       page.lines.push_back(CaptionLine(1, model::BreakCaption(group), 1000));
@@ -212,7 +213,8 @@ void Builder::BalanceSheet(Statement& s, const model::TAbstractFinancialParams& 
     page.lines.push_back(CaptionLine(0, model::BreakCaption(1600), 1600));
     page.lines.push_back(CaptionLine(1, model::BreakCaption(2000), 1600));
     std::vector<Money> liabilities(1);
-    for (const auto& [sub, type] : {std::pair{3000, 3}, {3001, 4}, {3002, 5}}) {
+    for (const auto& [subCode, type] : {std::pair{3000, 3}, {3001, 4}, {3002, 5}}) {
+      const int sub = subCode;
       auto in = select([sub](const Breaks& b) { return b.group == 2000 && b.subcategory == sub; });
       if (in.empty()) continue;
       page.lines.push_back(CaptionLine(2, model::BreakCaption(sub), 1600));
