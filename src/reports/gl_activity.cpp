@@ -150,6 +150,44 @@ std::unordered_map<int64_t, NameInfo> NamesOf(store::Database& books,
   return out;
 }
 
+// Debit-positive balances of the accounts before the range. The chart's beginning balances
+// stand at the start of the first day the books are open, and the trial balance counts
+// those of revenue and expense accounts from that day on only (before it they belong to no
+// open fiscal year). A range that takes in that day therefore starts from that day's
+// balances less that day's postings, so every beginning balance opens the range; any other
+// range starts from the balances of the day before it.
+std::unordered_map<int64_t, Money> OpeningBalances(company::CompanyServices& services,
+                                                   const std::unordered_set<int64_t>& handles,
+                                                   Date start, Date end) {
+  std::unordered_map<int64_t, Money> out;
+  const Date closed = services.BooksClosedDate();
+  const Date firstOpen = closed.IsEmpty() ? Date() : closed.AddDays(1);
+  const bool takesFirstDay = !firstOpen.IsEmpty() && start <= firstOpen && firstOpen <= end;
+  const TrialBalance tb =
+      BuildTrialBalance(services, takesFirstDay ? firstOpen : start.AddDays(-1));
+  for (const auto& l : tb.lines)
+    if (handles.count(l.handle)) out[l.handle] = l.balance;
+  store::Database& books = services.CompanyDb();
+  if (!takesFirstDay || !books.TableExists(schema::kJournal)) return out;
+  for (const bool debit : {true, false}) {
+    const std::string side =
+        debit ? "\"FKey_AccountNumber_Debit\"" : "\"FKey_AccountNumber_Credit\"";
+    store::Query q(books, "SELECT " + side +
+                              ", sum(\"Amount\") AS \"Amount\" FROM "
+                              "\"qxJournal_V1\" WHERE \"DateOfTransaction\" = :d GROUP BY " +
+                              side);
+    q.SetFieldType("Amount", FieldType::Money);
+    q.SetParam("d", Value(firstOpen));
+    for (q.Open(); !q.Eof(); q.Next()) {
+      auto it = out.find(q.FieldAt(0).AsInteger());
+      if (it == out.end()) continue;
+      const Money amount = q.FieldAt(1).AsMoney();
+      it->second = it->second - (debit ? amount : -amount);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string GlAccount::ObjectCodeText() const {
@@ -270,20 +308,19 @@ GlActivity BuildGlActivity(company::CompanyServices& services, const GlActivityO
                                 : it->second->number + " " + it->second->name;
   };
 
-  // Opening lines: every chosen account's balance the day before the range.
+  // Opening lines: every chosen account's balance before the range.
   const Date dayBefore = o.start.AddDays(-1);
-  const TrialBalance tb = BuildTrialBalance(services, dayBefore);
-  for (const auto& l : tb.lines) {
-    if (!handles.count(l.handle) || l.balance.IsZero()) continue;
+  for (const auto& [handle, balance] : OpeningBalances(services, handles, o.start, o.end)) {
+    if (balance.IsZero()) continue;
     GlLine line;
     line.opening = true;
-    line.account = l.handle;
-    line.keyAccountName = keyText(l.handle);
+    line.account = handle;
+    line.keyAccountName = keyText(handle);
     line.date = dayBefore;
     line.journal = "BegBal";
-    line.openingBalance = l.balance;
-    line.debit = !l.balance.IsNegative();
-    line.amount = l.balance.Abs();
+    line.openingBalance = balance;
+    line.debit = !balance.IsNegative();
+    line.amount = balance.Abs();
     gl.lines.push_back(std::move(line));
   }
 
