@@ -27,7 +27,7 @@ class JournalReportsCliTest : public ::testing::Test, public test::EngineFixture
     EXPECT_GT(Save(Date::Ymd(2026, 4, 2), "1001", Account("01-100-1010"),
                    {{Account("01-100-6100"), "10.00", "paper"},
                     {Account("01-100-6010"), "1234.50", "wages"},
-                    {Account("01-100-6100"), "30.00", "toner"}}),
+                    {Account("01-200-6100"), "30.00", "toner"}}),
               0);
     EXPECT_GT(Save(Date::Ymd(2026, 4, 9), "1002", Account("02-100-1010"),
                    {{Account("02-200-6100"), "5.25", "stamps"}}),
