@@ -27,17 +27,24 @@ double Ms(Clock::time_point since) {
 
 struct Figure {
   double first = 0, best = 1e18;
+  double bestLines = 0;  // of the best run: the lines alone (BuildGlActivity)
   size_t lines = 0;
 };
 
 Figure Measure(company::CompanyServices& services, const reports::GlActivityOptions& o, int runs) {
   Figure f;
   for (int r = 0; r < runs; ++r) {
-    const auto start = Clock::now();
+    auto start = Clock::now();
     const auto report = reports::GlActivityReport(services, o);
     const double ms = Ms(start);
+    start = Clock::now();
+    const auto gl = reports::BuildGlActivity(services, o);
+    const double lines = Ms(start);
     if (r == 0) f.first = ms;
-    f.best = std::min(f.best, ms);
+    if (ms < f.best) {
+      f.best = ms;
+      f.bestLines = lines;
+    }
     f.lines = static_cast<size_t>(report->Source().RowCount());
   }
   return f;
@@ -74,16 +81,19 @@ int main(int argc, char** argv) {
     one.end = Date::Ymd(year, 12, 31);
     one.fromAccount = one.toAccount = shown;
     const Figure a = Measure(services, one, runs);
-    std::printf("account %s over %d (%lld journal rows): %zu lines, first %.1f ms, best %.1f ms\n",
-                shown.c_str(), year, static_cast<long long>(rows), a.lines, a.first, a.best);
+    std::printf(
+        "account %s over %d (%lld journal rows): %zu lines, first %.1f ms, best %.1f ms (lines "
+        "alone %.1f ms)\n",
+        shown.c_str(), year, static_cast<long long>(rows), a.lines, a.first, a.best, a.bestLines);
 
     const int y = std::stoi(month.substr(0, 4)), m = std::stoi(month.substr(5, 2));
     reports::GlActivityOptions all;
     all.start = Date::Ymd(y, m, 1);
     all.end = all.start.AddMonths(1).AddDays(-1);
     const Figure b = Measure(services, all, runs);
-    std::printf("every account for %s: %zu lines, first %.1f ms, best %.1f ms\n", month.c_str(),
-                b.lines, b.first, b.best);
+    std::printf(
+        "every account for %s: %zu lines, first %.1f ms, best %.1f ms (lines alone %.1f ms)\n",
+        month.c_str(), b.lines, b.first, b.best, b.bestLines);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "bench_gl: %s\n", e.what());
     return 1;

@@ -410,10 +410,34 @@ GlActivity BuildGlActivity(company::CompanyServices& services, const GlActivityO
     }
   }
 
-  std::stable_sort(gl.lines.begin(), gl.lines.end(), [](const GlLine& x, const GlLine& y) {
-    return std::tie(x.keyAccountName, x.date, x.transaction, x.reference) <
-           std::tie(y.keyAccountName, y.date, y.transaction, y.reference);
+  // By account text, date, transaction and reference. The account texts are ranked once
+  // and the lines sorted through an index, so a month of every account's lines is not
+  // sorted by comparing and moving whole lines.
+  std::vector<std::string> texts;
+  texts.reserve(byHandle.size() + 1);
+  for (const auto& [handle, account] : byHandle) texts.push_back(keyText(handle));
+  texts.push_back(kWrongKeyAccount);
+  std::sort(texts.begin(), texts.end());
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  std::unordered_map<int64_t, int> rank;
+  for (const auto& l : gl.lines)
+    if (!rank.count(l.account))
+      rank[l.account] = static_cast<int>(
+          std::lower_bound(texts.begin(), texts.end(), l.keyAccountName) - texts.begin());
+  std::vector<std::pair<int, size_t>> order;  // (account rank, line)
+  order.reserve(gl.lines.size());
+  for (size_t i = 0; i < gl.lines.size(); ++i) order.emplace_back(rank[gl.lines[i].account], i);
+  std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    const GlLine& x = gl.lines[a.second];
+    const GlLine& y = gl.lines[b.second];
+    return std::tie(x.date, x.transaction, x.reference) <
+           std::tie(y.date, y.transaction, y.reference);
   });
+  std::vector<GlLine> sorted;
+  sorted.reserve(gl.lines.size());
+  for (const auto& [r, i] : order) sorted.push_back(std::move(gl.lines[i]));
+  gl.lines = std::move(sorted);
   return gl;
 }
 
@@ -441,31 +465,32 @@ std::shared_ptr<store::MemTable> GlActivityRows(const GlActivity& gl) {
   t->AddField("hTransaction", FieldType::Integer);
   t->AddField("RunningBalanceCalc", FieldType::Money);
   t->Open();
+  // Values in field order: a month of every account's lines is too many rows to fill field
+  // by field through their names.
+  const Value none;
   for (const auto& l : gl.lines) {
-    t->Append();
-    t->FieldByName("KeyAccountName").Set(l.keyAccountName);
-    t->FieldByName("EntryNo").Set(int64_t{0});
-    t->FieldByName("DateOfTransaction").Set(l.date);
-    t->FieldByName("Reference").Set(l.reference);
-    t->FieldByName("FKey_Name").Set(l.nameHandle);
-    t->FieldByName("Number").Set(l.nameNumber);
-    t->FieldByName("Name").Set(l.nameName);
-    t->FieldByName("Journal").Set(l.journal);
-    if (!l.opening) {
-      t->FieldByName(l.debit ? "DebitAmount" : "CreditAmount").Set(l.amount);
-      t->FieldByName("FKey_AccountNumber_Debit").Set(l.debitAccount);
-      t->FieldByName("FKey_AccountNumber_Credit").Set(l.creditAccount);
-      t->FieldByName("hKey_JournalClass").Set(l.journalClass);
-      t->FieldByName("hTransaction").Set(l.transaction);
-    }
-    t->FieldByName("Balance").Set(Money());
-    t->FieldByName("Amount").Set(l.amount);
-    t->FieldByName("hKeyAccountNo").Set(l.account);
-    t->FieldByName("Memo").Set(l.memo);
-    t->FieldByName("RunningBalance").Set(Money());
-    t->FieldByName("OpeningBalance").Set(l.opening ? l.openingBalance : Money());
-    t->FieldByName("RunningBalanceCalc").Set(l.Net());
-    t->Post();
+    const bool posting = !l.opening;
+    t->AppendRecord({Value(l.keyAccountName),
+                     Value(int64_t{0}),
+                     Value(l.date),
+                     Value(l.reference),
+                     Value(l.nameHandle),
+                     Value(l.nameNumber),
+                     Value(l.nameName),
+                     Value(l.journal),
+                     posting && l.debit ? Value(l.amount) : none,
+                     posting && !l.debit ? Value(l.amount) : none,
+                     Value(Money()),
+                     posting ? Value(l.debitAccount) : none,
+                     posting ? Value(l.creditAccount) : none,
+                     Value(l.amount),
+                     posting ? Value(l.journalClass) : none,
+                     Value(l.account),
+                     Value(l.memo),
+                     Value(Money()),
+                     Value(l.opening ? l.openingBalance : Money()),
+                     posting ? Value(l.transaction) : none,
+                     Value(l.Net())});
   }
   t->First();
   return t;
