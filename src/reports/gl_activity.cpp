@@ -224,6 +224,7 @@ std::vector<GlAccount> GlAccounts(company::CompanyServices& services) {
     g.objectCode = a->ObjectCode().Number();
     if (a->SubAccount().Width() > 0 && a->SubAccount().Handle() > 0)
       g.subAccount = a->SubAccount().Number();
+    g.control = a->ObjectCode().IsControlAccount();
     out.push_back(std::move(g));
   }
   std::stable_sort(out.begin(), out.end(),
@@ -296,16 +297,15 @@ GlActivity BuildGlActivity(company::CompanyServices& services, const GlActivityO
   gl.accountsSelected = static_cast<int>(chosen.size());
   if (chosen.empty()) return gl;
 
-  std::unordered_map<int64_t, const GlAccount*> byHandle;
   std::unordered_set<int64_t> handles;
-  for (const auto& a : chosen) {
-    byHandle[a.handle] = &a;
-    handles.insert(a.handle);
-  }
-  auto keyText = [&](int64_t account) -> std::string {
-    auto it = byHandle.find(account);
-    return it == byHandle.end() ? std::string(kWrongKeyAccount)
-                                : it->second->number + " " + it->second->name;
+  for (const auto& a : chosen) handles.insert(a.handle);
+  // Each account's text once: a month of every account's lines would build it per line.
+  std::unordered_map<int64_t, std::string> keyTexts;
+  for (const auto& a : chosen) keyTexts[a.handle] = a.number + " " + a.name;
+  auto keyText = [&](int64_t account) -> const std::string& {
+    static const std::string wrong(kWrongKeyAccount);
+    auto it = keyTexts.find(account);
+    return it == keyTexts.end() ? wrong : it->second;
   };
 
   // Opening lines: every chosen account's balance before the range.
@@ -326,15 +326,8 @@ GlActivity BuildGlActivity(company::CompanyServices& services, const GlActivityO
 
   // Control accounts: their object code controls a register.
   std::unordered_set<int64_t> controls;
-  {
-    model::TNewAccumulatorController registry;
-    model::TMirabookAccountList list(services, registry);
-    list.LoadSegments();
-    list.LoadAccounts();
-    for (const auto& a : list.Accounts())
-      if (handles.count(a->Handle()) && a->ObjectCode().IsControlAccount())
-        controls.insert(a->Handle());
-  }
+  for (const auto& a : chosen)
+    if (a.control) controls.insert(a.handle);
 
   store::Database& books = services.CompanyDb();
   const std::vector<JournalRowRead> rows = ReadJournal(books, handles, o.start, o.end);
@@ -345,6 +338,7 @@ GlActivity BuildGlActivity(company::CompanyServices& services, const GlActivityO
   const bool anyFilter =
       o.journalClass != 0 || !Trim(o.reference).empty() || !o.memo.empty() || o.name != 0;
   const std::string referenceFilter = Trim(o.reference);
+  std::unordered_map<int64_t, std::string> journalNames;  // by class number
   int64_t transaction = -1;
   int lastLine[2] = {-1, -1};  // the last line of each side in this transaction
   int read = 0;
@@ -376,7 +370,13 @@ GlActivity BuildGlActivity(company::CompanyServices& services, const GlActivityO
       line.date = r.date;
       line.reference = r.reference;
       line.journalClass = r.journalClass;
-      line.journal = journal::JrnlClassName(journal::JrnlClassOfNumber(r.journalClass));
+      auto name = journalNames.find(r.journalClass);
+      if (name == journalNames.end())
+        name = journalNames
+                   .emplace(r.journalClass,
+                            journal::JrnlClassName(journal::JrnlClassOfNumber(r.journalClass)))
+                   .first;
+      line.journal = name->second;
       line.debitAccount = r.debit;
       line.creditAccount = r.credit;
       line.transaction = r.transaction;
@@ -414,8 +414,8 @@ GlActivity BuildGlActivity(company::CompanyServices& services, const GlActivityO
   // and the lines sorted through an index, so a month of every account's lines is not
   // sorted by comparing and moving whole lines.
   std::vector<std::string> texts;
-  texts.reserve(byHandle.size() + 1);
-  for (const auto& [handle, account] : byHandle) texts.push_back(keyText(handle));
+  texts.reserve(keyTexts.size() + 1);
+  for (const auto& [handle, text] : keyTexts) texts.push_back(text);
   texts.push_back(kWrongKeyAccount);
   std::sort(texts.begin(), texts.end());
   texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
