@@ -16,6 +16,8 @@
 
 namespace mb::cli {
 
+void WriteReportAs(const reports::Report& report, const Args& args, const std::string& output);
+
 namespace {
 
 std::string Amount(Money m) { return m.IsZero() ? std::string() : m.ToString(); }
@@ -66,7 +68,7 @@ int ReportGl(Session& s, const std::vector<std::string>& argv) {
       .Option("accounts", "FROM:TO", "account numbers as shown, e.g. 01-100-1010:01-100-6100")
       .Option("object-code", "N", "an object code, optionally N-SUB with its sub account")
       .Option("mask", "MASK", "the stored account number with ? for any character")
-      .Option("format", "text|csv|pdf|json", "output format (default text)")
+      .Option("format", "text|csv|pdf|xlsx|json", "output format (default text)")
       .Option("output", "FILE", "write to FILE (-o FILE; '-' or none: standard output)");
   std::vector<std::string> expanded;
   for (const auto& a : argv) expanded.push_back(a == "-o" ? "--output" : a);
@@ -112,10 +114,12 @@ int ReportGl(Session& s, const std::vector<std::string>& argv) {
   }
   if (auto mask = args.Get("mask")) o.mask = *mask;
   const std::string format = args.GetOr("format", "text");
-  if (format != "text" && format != "csv" && format != "pdf" && format != "json")
-    throw UsageError("--format must be text, csv, pdf or json");
+  if (format != "text" && format != "csv" && format != "pdf" && format != "xlsx" &&
+      format != "json")
+    throw UsageError("--format must be text, csv, pdf, xlsx or json");
   const std::string output = args.GetOr("output", "-");
   if (format == "pdf" && output == "-") throw UsageError("PDF output needs -o FILE");
+  if (format == "xlsx" && output == "-") throw UsageError("--format xlsx needs -o FILE");
 
   s.OpenCompany();
   if (o.by == reports::GlSelectBy::AccountRange) {
@@ -139,6 +143,10 @@ int ReportGl(Session& s, const std::vector<std::string>& argv) {
   if (report->IsEmpty()) {
     s.GetPrompts().Information("There is nothing to print.");
     throw Refused();
+  }
+  if (format == "xlsx") {
+    WriteReportAs(*report, args, output);
+    return 0;
   }
   if (format == "pdf") {
     render::OffscreenGui gui;

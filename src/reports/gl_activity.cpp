@@ -150,6 +150,44 @@ std::unordered_map<int64_t, NameInfo> NamesOf(store::Database& books,
   return out;
 }
 
+// Debit-positive balances of the accounts before the range. The chart's beginning balances
+// stand at the start of the first day the books are open, and the trial balance counts
+// those of revenue and expense accounts from that day on only (before it they belong to no
+// open fiscal year). A range that takes in that day therefore starts from that day's
+// balances less that day's postings, so every beginning balance opens the range; any other
+// range starts from the balances of the day before it.
+std::unordered_map<int64_t, Money> OpeningBalances(company::CompanyServices& services,
+                                                   const std::unordered_set<int64_t>& handles,
+                                                   Date start, Date end) {
+  std::unordered_map<int64_t, Money> out;
+  const Date closed = services.BooksClosedDate();
+  const Date firstOpen = closed.IsEmpty() ? Date() : closed.AddDays(1);
+  const bool takesFirstDay = !firstOpen.IsEmpty() && start <= firstOpen && firstOpen <= end;
+  const TrialBalance tb =
+      BuildTrialBalance(services, takesFirstDay ? firstOpen : start.AddDays(-1));
+  for (const auto& l : tb.lines)
+    if (handles.count(l.handle)) out[l.handle] = l.balance;
+  store::Database& books = services.CompanyDb();
+  if (!takesFirstDay || !books.TableExists(schema::kJournal)) return out;
+  for (const bool debit : {true, false}) {
+    const std::string side =
+        debit ? "\"FKey_AccountNumber_Debit\"" : "\"FKey_AccountNumber_Credit\"";
+    store::Query q(books, "SELECT " + side +
+                              ", sum(\"Amount\") AS \"Amount\" FROM "
+                              "\"qxJournal_V1\" WHERE \"DateOfTransaction\" = :d GROUP BY " +
+                              side);
+    q.SetFieldType("Amount", FieldType::Money);
+    q.SetParam("d", Value(firstOpen));
+    for (q.Open(); !q.Eof(); q.Next()) {
+      auto it = out.find(q.FieldAt(0).AsInteger());
+      if (it == out.end()) continue;
+      const Money amount = q.FieldAt(1).AsMoney();
+      it->second = it->second - (debit ? amount : -amount);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string GlAccount::ObjectCodeText() const {
@@ -186,6 +224,7 @@ std::vector<GlAccount> GlAccounts(company::CompanyServices& services) {
     g.objectCode = a->ObjectCode().Number();
     if (a->SubAccount().Width() > 0 && a->SubAccount().Handle() > 0)
       g.subAccount = a->SubAccount().Number();
+    g.control = a->ObjectCode().IsControlAccount();
     out.push_back(std::move(g));
   }
   std::stable_sort(out.begin(), out.end(),
@@ -258,46 +297,37 @@ GlActivity BuildGlActivity(company::CompanyServices& services, const GlActivityO
   gl.accountsSelected = static_cast<int>(chosen.size());
   if (chosen.empty()) return gl;
 
-  std::unordered_map<int64_t, const GlAccount*> byHandle;
   std::unordered_set<int64_t> handles;
-  for (const auto& a : chosen) {
-    byHandle[a.handle] = &a;
-    handles.insert(a.handle);
-  }
-  auto keyText = [&](int64_t account) -> std::string {
-    auto it = byHandle.find(account);
-    return it == byHandle.end() ? std::string(kWrongKeyAccount)
-                                : it->second->number + " " + it->second->name;
+  for (const auto& a : chosen) handles.insert(a.handle);
+  // Each account's text once: a month of every account's lines would build it per line.
+  std::unordered_map<int64_t, std::string> keyTexts;
+  for (const auto& a : chosen) keyTexts[a.handle] = a.number + " " + a.name;
+  auto keyText = [&](int64_t account) -> const std::string& {
+    static const std::string wrong(kWrongKeyAccount);
+    auto it = keyTexts.find(account);
+    return it == keyTexts.end() ? wrong : it->second;
   };
 
-  // Opening lines: every chosen account's balance the day before the range.
+  // Opening lines: every chosen account's balance before the range.
   const Date dayBefore = o.start.AddDays(-1);
-  const TrialBalance tb = BuildTrialBalance(services, dayBefore);
-  for (const auto& l : tb.lines) {
-    if (!handles.count(l.handle) || l.balance.IsZero()) continue;
+  for (const auto& [handle, balance] : OpeningBalances(services, handles, o.start, o.end)) {
+    if (balance.IsZero()) continue;
     GlLine line;
     line.opening = true;
-    line.account = l.handle;
-    line.keyAccountName = keyText(l.handle);
+    line.account = handle;
+    line.keyAccountName = keyText(handle);
     line.date = dayBefore;
     line.journal = "BegBal";
-    line.openingBalance = l.balance;
-    line.debit = !l.balance.IsNegative();
-    line.amount = l.balance.Abs();
+    line.openingBalance = balance;
+    line.debit = !balance.IsNegative();
+    line.amount = balance.Abs();
     gl.lines.push_back(std::move(line));
   }
 
   // Control accounts: their object code controls a register.
   std::unordered_set<int64_t> controls;
-  {
-    model::TNewAccumulatorController registry;
-    model::TMirabookAccountList list(services, registry);
-    list.LoadSegments();
-    list.LoadAccounts();
-    for (const auto& a : list.Accounts())
-      if (handles.count(a->Handle()) && a->ObjectCode().IsControlAccount())
-        controls.insert(a->Handle());
-  }
+  for (const auto& a : chosen)
+    if (a.control) controls.insert(a.handle);
 
   store::Database& books = services.CompanyDb();
   const std::vector<JournalRowRead> rows = ReadJournal(books, handles, o.start, o.end);
@@ -308,6 +338,7 @@ GlActivity BuildGlActivity(company::CompanyServices& services, const GlActivityO
   const bool anyFilter =
       o.journalClass != 0 || !Trim(o.reference).empty() || !o.memo.empty() || o.name != 0;
   const std::string referenceFilter = Trim(o.reference);
+  std::unordered_map<int64_t, std::string> journalNames;  // by class number
   int64_t transaction = -1;
   int lastLine[2] = {-1, -1};  // the last line of each side in this transaction
   int read = 0;
@@ -339,7 +370,13 @@ GlActivity BuildGlActivity(company::CompanyServices& services, const GlActivityO
       line.date = r.date;
       line.reference = r.reference;
       line.journalClass = r.journalClass;
-      line.journal = journal::JrnlClassName(journal::JrnlClassOfNumber(r.journalClass));
+      auto name = journalNames.find(r.journalClass);
+      if (name == journalNames.end())
+        name = journalNames
+                   .emplace(r.journalClass,
+                            journal::JrnlClassName(journal::JrnlClassOfNumber(r.journalClass)))
+                   .first;
+      line.journal = name->second;
       line.debitAccount = r.debit;
       line.creditAccount = r.credit;
       line.transaction = r.transaction;
@@ -373,10 +410,34 @@ GlActivity BuildGlActivity(company::CompanyServices& services, const GlActivityO
     }
   }
 
-  std::stable_sort(gl.lines.begin(), gl.lines.end(), [](const GlLine& x, const GlLine& y) {
-    return std::tie(x.keyAccountName, x.date, x.transaction, x.reference) <
-           std::tie(y.keyAccountName, y.date, y.transaction, y.reference);
+  // By account text, date, transaction and reference. The account texts are ranked once
+  // and the lines sorted through an index, so a month of every account's lines is not
+  // sorted by comparing and moving whole lines.
+  std::vector<std::string> texts;
+  texts.reserve(keyTexts.size() + 1);
+  for (const auto& [handle, text] : keyTexts) texts.push_back(text);
+  texts.push_back(kWrongKeyAccount);
+  std::sort(texts.begin(), texts.end());
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  std::unordered_map<int64_t, int> rank;
+  for (const auto& l : gl.lines)
+    if (!rank.count(l.account))
+      rank[l.account] = static_cast<int>(
+          std::lower_bound(texts.begin(), texts.end(), l.keyAccountName) - texts.begin());
+  std::vector<std::pair<int, size_t>> order;  // (account rank, line)
+  order.reserve(gl.lines.size());
+  for (size_t i = 0; i < gl.lines.size(); ++i) order.emplace_back(rank[gl.lines[i].account], i);
+  std::stable_sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    const GlLine& x = gl.lines[a.second];
+    const GlLine& y = gl.lines[b.second];
+    return std::tie(x.date, x.transaction, x.reference) <
+           std::tie(y.date, y.transaction, y.reference);
   });
+  std::vector<GlLine> sorted;
+  sorted.reserve(gl.lines.size());
+  for (const auto& [r, i] : order) sorted.push_back(std::move(gl.lines[i]));
+  gl.lines = std::move(sorted);
   return gl;
 }
 
@@ -404,31 +465,32 @@ std::shared_ptr<store::MemTable> GlActivityRows(const GlActivity& gl) {
   t->AddField("hTransaction", FieldType::Integer);
   t->AddField("RunningBalanceCalc", FieldType::Money);
   t->Open();
+  // Values in field order: a month of every account's lines is too many rows to fill field
+  // by field through their names.
+  const Value none;
   for (const auto& l : gl.lines) {
-    t->Append();
-    t->FieldByName("KeyAccountName").Set(l.keyAccountName);
-    t->FieldByName("EntryNo").Set(int64_t{0});
-    t->FieldByName("DateOfTransaction").Set(l.date);
-    t->FieldByName("Reference").Set(l.reference);
-    t->FieldByName("FKey_Name").Set(l.nameHandle);
-    t->FieldByName("Number").Set(l.nameNumber);
-    t->FieldByName("Name").Set(l.nameName);
-    t->FieldByName("Journal").Set(l.journal);
-    if (!l.opening) {
-      t->FieldByName(l.debit ? "DebitAmount" : "CreditAmount").Set(l.amount);
-      t->FieldByName("FKey_AccountNumber_Debit").Set(l.debitAccount);
-      t->FieldByName("FKey_AccountNumber_Credit").Set(l.creditAccount);
-      t->FieldByName("hKey_JournalClass").Set(l.journalClass);
-      t->FieldByName("hTransaction").Set(l.transaction);
-    }
-    t->FieldByName("Balance").Set(Money());
-    t->FieldByName("Amount").Set(l.amount);
-    t->FieldByName("hKeyAccountNo").Set(l.account);
-    t->FieldByName("Memo").Set(l.memo);
-    t->FieldByName("RunningBalance").Set(Money());
-    t->FieldByName("OpeningBalance").Set(l.opening ? l.openingBalance : Money());
-    t->FieldByName("RunningBalanceCalc").Set(l.Net());
-    t->Post();
+    const bool posting = !l.opening;
+    t->AppendRecord({Value(l.keyAccountName),
+                     Value(int64_t{0}),
+                     Value(l.date),
+                     Value(l.reference),
+                     Value(l.nameHandle),
+                     Value(l.nameNumber),
+                     Value(l.nameName),
+                     Value(l.journal),
+                     posting && l.debit ? Value(l.amount) : none,
+                     posting && !l.debit ? Value(l.amount) : none,
+                     Value(Money()),
+                     posting ? Value(l.debitAccount) : none,
+                     posting ? Value(l.creditAccount) : none,
+                     Value(l.amount),
+                     posting ? Value(l.journalClass) : none,
+                     Value(l.account),
+                     Value(l.memo),
+                     Value(Money()),
+                     Value(l.opening ? l.openingBalance : Money()),
+                     posting ? Value(l.transaction) : none,
+                     Value(l.Net())});
   }
   t->First();
   return t;

@@ -89,6 +89,7 @@ struct GlAccount {
   std::string name;
   int64_t objectCode = 0;
   int64_t subAccount = -1;  // -1 when the account has none
+  bool control = false;     // its object code controls a register (bank, payables...)
   std::string ObjectCodeText() const;
 };
 

@@ -200,5 +200,37 @@ TEST_F(GlActivityTest, FiltersAndDepositClassesWithoutNames) {
   }
 }
 
+// The books open on 01/01/2026 with beginning balances on an expense and a bank account. A
+// range taking in that day opens with them (that day's postings printing as lines, not in
+// the opening); a later range opens with the balances of the day before it.
+TEST_F(GlActivityTest, BeginningBalancesOpenARangeThatTakesInTheFirstOpenDay) {
+  SetBalance("01-100-6100", "-75.00");
+  SetBalance("01-100-1010", "500.00");
+  Check(Date::Ymd(2026, 1, 1), "1001", {{Account("01-100-6100"), "10.00", "paper"}});
+  Check(Date::Ymd(2026, 2, 1), "1002", {{Account("01-100-6100"), "5.00", "pens"}});
+  struct Case {
+    Date start;
+    const char *supplies, *bank;
+  };
+  for (const Case& c :
+       {Case{Date::Ymd(2025, 11, 1), "-75", "500"}, Case{Date::Ymd(2026, 1, 1), "-75", "500"},
+        Case{Date::Ymd(2026, 1, 2), "-65", "490"}, Case{Date::Ymd(2026, 3, 1), "-60", "485"}}) {
+    SCOPED_TRACE(c.start.ToUs());
+    GlActivityOptions o = Year();
+    o.start = c.start;
+    const GlActivity gl = BuildGlActivity(Services(), o);
+    for (const auto& [number, expected] :
+         {std::pair{"01-100-6100", c.supplies}, std::pair{"01-100-1010", c.bank}}) {
+      const auto lines = Of(gl, number);
+      ASSERT_FALSE(lines.empty()) << number;
+      EXPECT_TRUE(lines[0].opening) << number;
+      EXPECT_EQ(lines[0].openingBalance, M(expected)) << number;
+      Money closing;
+      for (const auto& l : lines) closing = closing + l.Net();
+      EXPECT_EQ(closing, number == std::string("01-100-6100") ? M("-60") : M("485")) << number;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mb::reports

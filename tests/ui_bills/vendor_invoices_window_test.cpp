@@ -171,10 +171,11 @@ TEST_F(VendorInvoicesWindowTest, TheMainWindowOpensTheScreenOnlyWithVendorsAndSh
   EXPECT_EQ(ui::OpenVendorInvoicesWindow(w), f);
   EXPECT_EQ(dm.ThisTransaction(), h);
   EXPECT_EQ(f->ReferenceEdit()->text(), QStringLiteral("B-1"));
-  // Print previews the bill: its line and the payables account's credit.
+  // Print previews the bill in the vendor invoices journal.
   f->PrintButton()->click();
   ASSERT_NE(f->LastPreview(), nullptr);
-  EXPECT_EQ(f->LastPreview()->GetReport().Source().RowCount(), 2);
+  EXPECT_EQ(f->LastPreview()->GetReport().Name(), "Vendor Invoices Journal");
+  EXPECT_EQ(f->LastPreview()->GetReport().Source().RowCount(), 1);  // under its payables account
 }
 
 }  // namespace

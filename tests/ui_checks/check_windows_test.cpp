@@ -337,11 +337,13 @@ TEST_F(CheckWindowsTest, ADistributionCheckToAPayeeTypedInKeepsItsAddressOnTheCh
   EXPECT_EQ(f->Module().ThisTransaction(), check);
   EXPECT_EQ(f->AddressEdit()->toPlainText(), QStringLiteral("9 Elm Road"));
 
-  // Print saves and previews the check.
+  // Print saves the check and previews its journal.
   f->PrintButton()->click();
   ui::TfrmReportPreview* preview = f->LastPreview();
   ASSERT_NE(preview, nullptr) << Prompts().LastText();
-  EXPECT_EQ(preview->GetReport().Source().RowCount(), 2);  // the line and the bank
+  // The cash disbursements journal of the check's bank and date: its one line.
+  EXPECT_EQ(preview->GetReport().Name(), "Cash Disbursements Journal");
+  EXPECT_EQ(preview->GetReport().Source().RowCount(), 1);
   ASSERT_TRUE(WindowFixture::SaveScreenshot(*preview, "write_checks_print.png"));
   delete preview;
 }

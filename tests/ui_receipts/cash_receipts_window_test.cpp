@@ -192,7 +192,8 @@ TEST_F(CashReceiptsWindowTest, ACashReceiptFromANewPayerWithItsRequiredFields) {
   EXPECT_EQ(f->Module().ThisTransaction(), h);
   f->PrintButton()->click();
   ASSERT_NE(f->LastPreview(), nullptr);
-  EXPECT_EQ(f->LastPreview()->GetReport().Source().RowCount(), 2);
+  EXPECT_EQ(f->LastPreview()->GetReport().Name(), "Cash Receipts Journal");
+  EXPECT_EQ(f->LastPreview()->GetReport().Source().RowCount(), 1);
   f->LastPreview()->close();
 }
 

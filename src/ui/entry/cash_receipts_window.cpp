@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 
 #include "render/qt_string.h"
-#include "reports/journal_entry_report.h"
 #include "shell/preconditions.h"
 #include "ui/banking/register_commands.h"
 #include "ui/common/dataset_grid.h"
 #include "ui/common/dataset_model.h"
 #include "ui/common/field_editors.h"
 #include "ui/names/name_list_windows.h"
+#include "ui/reports/journal_reports_window.h"
 #include "ui/reports/report_preview.h"
 #include "ui/shell/command_registry.h"
 #include "ui/shell/main_window.h"
@@ -297,12 +297,11 @@ bool TfrmCashReceipts::PrintTransaction() {
   const bool save = dm_->Modified() || dm_->ThisTransaction() > 0;
   if (save && !TfrmAncestor::PrintTransaction()) return false;
   return Guarded([this] {
-    const std::string line =
-        "Receipt " + dm_->GetReference() + " of " + dm_->GetTransactionDate().ToUs();
-    auto report =
-        reports::JournalEntryReport(dm_->PrintRows(), DataModule().Services().CompanyName(), line,
-                                    dm_->mdControl().FieldByName("Memo").AsString());
-    preview_ = ShowReportPreview(this, report, GetPrompts());
+    // The entry's journal, filled in from the entry just saved, and its report.
+    TfmJournalRpts* journal = OpenJournalReportForEntry(
+        this, DataModule().Services(), GetPrompts(), reports::JournalKind::CashReceipts,
+        dm_->GetTransactionDate(), dm_->GetControlAccount(), dm_->GetReference());
+    preview_ = journal ? journal->Print() : nullptr;
     return preview_ != nullptr;
   });
 }

@@ -6,11 +6,11 @@
 #include <QVBoxLayout>
 
 #include "render/qt_string.h"
-#include "reports/journal_entry_report.h"
 #include "ui/common/dataset_grid.h"
 #include "ui/common/dataset_model.h"
 #include "ui/common/field_editors.h"
 #include "ui/names/name_list_windows.h"
+#include "ui/reports/journal_reports_window.h"
 #include "ui/reports/report_preview.h"
 #include "ui/shell/to_do_windows.h"
 
@@ -200,15 +200,11 @@ bool TfrmRevenueJournal::PrintTransaction() {
   const bool save = dm_->Modified() || dm_->ThisTransaction() > 0;
   if (save && !TfrmAncestor::PrintTransaction()) return false;
   return Guarded([this] {
-    const entry::BillingClient* c =
-        dm_->Client(dm_->mdControl().FieldByName("hClient").AsInteger());
-    const std::string line = "Invoice " + dm_->GetReference() + " of " +
-                             dm_->GetTransactionDate().ToUs() + (c ? " to " + c->name : "") +
-                             ", due " + dm_->mdControl().FieldByName("DateBillDue").AsDate().ToUs();
-    auto report =
-        reports::JournalEntryReport(dm_->PrintRows(), DataModule().Services().CompanyName(), line,
-                                    dm_->mdControl().FieldByName("Memo").AsString());
-    preview_ = ShowReportPreview(this, report, GetPrompts());
+    // The entry's journal, filled in from the entry just saved, and its report.
+    TfmJournalRpts* journal = OpenJournalReportForEntry(
+        this, DataModule().Services(), GetPrompts(), reports::JournalKind::Revenue,
+        dm_->GetTransactionDate(), dm_->GetControlAccount(), dm_->GetReference());
+    preview_ = journal ? journal->Print() : nullptr;
     return preview_ != nullptr;
   });
 }

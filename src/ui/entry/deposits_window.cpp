@@ -9,9 +9,9 @@
 
 #include "core/errors.h"
 #include "render/qt_string.h"
-#include "reports/journal_entry_report.h"
 #include "ui/common/field_editors.h"
 #include "ui/common/qt_prompts.h"
+#include "ui/reports/journal_reports_window.h"
 #include "ui/reports/report_preview.h"
 #include "ui/shell/to_do_windows.h"
 
@@ -131,12 +131,11 @@ bool TfrmDepositHistory::PrintTransaction() {
   if (!TfrmAncestor::PrintTransaction()) return false;
   RefreshList();
   return Guarded([this] {
-    const std::string line = "Deposit to " + dm_->BankAccountText() + " on " +
-                             dm_->GetTransactionDate().ToUs() +
-                             (dm_->GetReference().empty() ? "" : ", " + dm_->GetReference());
-    auto report = reports::JournalEntryReport(dm_->PrintRows(),
-                                              DataModule().Services().CompanyName(), line, "");
-    preview_ = ShowReportPreview(this, report, GetPrompts());
+    // The entry's journal, filled in from the entry just saved, and its report.
+    TfmJournalRpts* journal = OpenJournalReportForEntry(
+        this, DataModule().Services(), GetPrompts(), reports::JournalKind::CashReceipts,
+        dm_->GetTransactionDate(), dm_->GetControlAccount(), dm_->GetReference());
+    preview_ = journal ? journal->Print() : nullptr;
     return preview_ != nullptr;
   });
 }

@@ -8,11 +8,11 @@
 #include <QVBoxLayout>
 
 #include "render/qt_string.h"
-#include "reports/journal_entry_report.h"
 #include "shell/main_form.h"
 #include "ui/common/dataset_grid.h"
 #include "ui/common/dataset_model.h"
 #include "ui/common/field_editors.h"
+#include "ui/reports/journal_reports_window.h"
 #include "ui/reports/report_preview.h"
 #include "ui/shell/to_do_windows.h"
 
@@ -183,12 +183,11 @@ bool TfrmJrnlEntries::PrintTransaction() {
   const bool save = !dm_->ReadOnlyEntry() && (dm_->Modified() || dm_->ThisTransaction() > 0);
   if (save && !TfrmAncestor::PrintTransaction()) return false;
   return Guarded([this] {
-    const std::string entryLine =
-        "Entry " + dm_->GetReference() + " of " + dm_->GetTransactionDate().ToUs();
-    auto report =
-        reports::JournalEntryReport(dm_->PrintRows(), DataModule().Services().CompanyName(),
-                                    entryLine, dm_->mdControl().FieldByName("Memo").AsString());
-    preview_ = ShowReportPreview(this, report, GetPrompts());
+    // The entry's journal, filled in from the entry just saved, and its report.
+    TfmJournalRpts* journal = OpenJournalReportForEntry(
+        this, DataModule().Services(), GetPrompts(), reports::JournalKind::General,
+        dm_->GetTransactionDate(), dm_->GetControlAccount(), dm_->GetReference());
+    preview_ = journal ? journal->Print() : nullptr;
     return preview_ != nullptr;
   });
 }

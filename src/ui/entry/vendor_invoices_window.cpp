@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "render/qt_string.h"
-#include "reports/journal_entry_report.h"
 #include "shell/command_map.h"
 #include "shell/preconditions.h"
 #include "ui/banking/register_commands.h"
@@ -18,6 +17,7 @@
 #include "ui/common/field_editors.h"
 #include "ui/entry/entry_host.h"
 #include "ui/names/name_list_windows.h"
+#include "ui/reports/journal_reports_window.h"
 #include "ui/reports/report_preview.h"
 #include "ui/shell/command_registry.h"
 #include "ui/shell/main_window.h"
@@ -222,13 +222,11 @@ bool TfrmVendorInvoices::PrintTransaction() {
   // closed period, could not be saved again.
   if (dm_->Modified() && !TfrmAncestor::PrintTransaction()) return false;
   return Guarded([this] {
-    const std::string billLine = "Bill " + dm_->GetReference() + " of " +
-                                 dm_->GetTransactionDate().ToUs() +
-                                 (dm_->DueDate().IsEmpty() ? "" : ", due " + dm_->DueDate().ToUs());
-    auto report =
-        reports::JournalEntryReport(dm_->PrintRows(), DataModule().Services().CompanyName(),
-                                    billLine, dm_->mdControl().FieldByName("Memo").AsString());
-    preview_ = ShowReportPreview(this, report, GetPrompts());
+    // The entry's journal, filled in from the entry just saved, and its report.
+    TfmJournalRpts* journal = OpenJournalReportForEntry(
+        this, DataModule().Services(), GetPrompts(), reports::JournalKind::VendorInvoices,
+        dm_->GetTransactionDate(), dm_->GetControlAccount(), dm_->GetReference());
+    preview_ = journal ? journal->Print() : nullptr;
     return preview_ != nullptr;
   });
 }

@@ -17,8 +17,6 @@
 #include "banking/intf_forms.h"
 #include "core/format.h"
 #include "render/qt_string.h"
-#include "reports/journal_entry_report.h"
-#include "reports/report_parts.h"
 #include "shell/preconditions.h"
 #include "ui/banking/register_commands.h"
 #include "ui/common/dataset_grid.h"
@@ -26,6 +24,7 @@
 #include "ui/common/field_editors.h"
 #include "ui/common/field_text.h"
 #include "ui/names/name_list_windows.h"
+#include "ui/reports/journal_reports_window.h"
 #include "ui/reports/report_preview.h"
 #include "ui/shell/command_registry.h"
 #include "ui/shell/main_window.h"
@@ -36,10 +35,6 @@ namespace mb::ui {
 namespace text = entry::check_text;
 
 namespace {
-
-// The printout's title lines carry these parameters (the interim entry printout's own).
-constexpr const char* kEntryLine = "lEntry";
-constexpr const char* kMemoLine = "lMemo";
 
 // The payee box: chosen from the names like any lookup, but a name typed that is not in the
 // list goes to onTyped (the module offers to add it) instead of being refused.
@@ -413,23 +408,11 @@ bool TfrmWriteChecks::PrintTransaction() {
   if (save && !(CheckRequiredFields() && TfrmAncestor::PrintTransaction())) return false;
   UpdateState();
   return Guarded([this] {
-    reports::ReportDefinition def = reports::JournalEntryLayout();
-    def.name = std::string(text::kCaption);
-    def.title = reports::CompanyTitleBand(
-        def.page, def.name,
-        {reports::TitleLineParameter(kEntryLine), reports::TitleLineParameter(kMemoLine)});
-    auto report = std::make_shared<reports::Report>(def, dm_->PrintRows());
-    const store::MemTable& header = dm_->mdHeader();
-    const std::string number =
-        dm_->ToBePrinted() ? std::string(text::kToBePrintedReference) : dm_->GetReference();
-    std::string entryLine = "Check " + number + " of " + dm_->GetTransactionDate().ToUs();
-    const std::string payee = header.FieldByName("PayeeName").AsString();
-    if (!payee.empty()) entryLine += " to " + payee;
-    if (dm_->IsVoided()) entryLine += " (" + std::string(text::kVoidLabel) + ")";
-    report->SetParameter(reports::kCompanyNameLabel, dm_->Services().CompanyName());
-    report->SetParameter(kEntryLine, entryLine);
-    report->SetParameter(kMemoLine, header.FieldByName("Memo").AsString());
-    preview_ = ShowReportPreview(this, report, GetPrompts());
+    // The entry's journal, filled in from the entry just saved, and its report.
+    TfmJournalRpts* journal = OpenJournalReportForEntry(
+        this, DataModule().Services(), GetPrompts(), reports::JournalKind::CashDisbursements,
+        dm_->GetTransactionDate(), dm_->GetControlAccount(), dm_->GetReference());
+    preview_ = journal ? journal->Print() : nullptr;
     return preview_ != nullptr;
   });
 }
