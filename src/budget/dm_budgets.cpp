@@ -481,7 +481,7 @@ std::string TdmBudgets::NewYearConfirmation(const NewBudgetYear& c) const {
       text += msg::kNoChange;
     } else {
       // "5", "2.5": the percentage as typed, without trailing zeros.
-      std::string pct = c.percentage.Format(Money::Style::Plain);
+      std::string pct = c.percentage.ToString();
       if (pct.find('.') != std::string::npos) {
         while (pct.back() == '0') pct.pop_back();
         if (pct.back() == '.') pct.pop_back();
