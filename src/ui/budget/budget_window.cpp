@@ -69,7 +69,7 @@ TfrmBudgets::TfrmBudgets(company::CompanyServices& services, QWidget* parent)
   top->addWidget(hint);
   layout->addLayout(top);
 
-  std::vector<GridColumn> columns{{.field = "AccountNumber", .width = 100, .readOnly = true},
+  std::vector<GridColumn> columns{{.field = "AccountNumber", .width = 110, .readOnly = true},
                                   {.field = "Account Name", .width = 150, .readOnly = true},
                                   {.field = "Total", .width = 95}};
   for (const char* m : budget::kMonthFields) columns.push_back({.field = m, .width = 80});
@@ -95,7 +95,7 @@ TfrmBudgets::TfrmBudgets(company::CompanyServices& services, QWidget* parent)
 
   auto* buttons = new QHBoxLayout;
   btnSave_ = Button(this, "btnSave", QStringLiteral("&Save"));
-  btnCancel_ = Button(this, "btnCancel", QStringLiteral("Ca&ncel Changes"));
+  btnCancel_ = Button(this, "btnCancel", QStringLiteral("Cance&l Changes"));
   btnPrint_ = Button(this, "btnPrint", QStringLiteral("&Print..."));
   btnClose_ = Button(this, "btnClose", QStringLiteral("&Close"));
   for (auto* b : {btnSave_, btnCancel_, btnPrint_}) buttons->addWidget(b);
@@ -157,12 +157,13 @@ void TfrmBudgets::EnableButtons() {
 }
 
 bool TfrmBudgets::ShowYear(int year) {
-  if (year == dm_->Year()) return true;
-  if (!dm_->CanClose()) {
-    FillYears(dm_->Year());
-    return false;
+  if (year != dm_->Year()) {
+    if (!dm_->CanClose()) {
+      FillYears(dm_->Year());
+      return false;
+    }
+    dm_->LoadYear(year);
   }
-  dm_->LoadYear(year);
   FillYears(year);
   HeadersChanged();
   EnableButtons();
