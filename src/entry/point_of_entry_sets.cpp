@@ -254,9 +254,13 @@ std::vector<PointOfEntryLine> TdmPreCostAllocations::StoredLines(int64_t hSet) {
 void TdmPreCostAllocations::SetSetName(const std::string& name) { setName_ = name; }
 
 Money TdmPreCostAllocations::PercentageTotal() {
+  // Posted rows, with the record being edited or entered as it stands.
+  store::Field& field = distribution_.FieldByName("Percentage");
   Money total;
   for (int row = 0; row < distribution_.RecordCount(); ++row)
-    total += distribution_.ValueAt(row, distribution_.FieldByName("Percentage").Index()).AsMoney();
+    if (!(distribution_.Editing() && distribution_.RowIsCurrent(row)))
+      total += distribution_.ValueAt(row, field.Index()).AsMoney();
+  if (distribution_.Editing()) total += field.AsMoney();
   return total;
 }
 
