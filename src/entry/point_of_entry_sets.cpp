@@ -201,6 +201,15 @@ std::string TdmPreCostAllocations::AccountText(int64_t hAccount) {
   return {};
 }
 
+std::string TdmPreCostAllocations::AccountNumber(int64_t hAccount) {
+  if (hAccount <= 0) return {};
+  const auto& entries = services_.ChartOfAccountsCache().Entries(
+      services_.CompanyDb(), services_.Definitions(), /*useShortName=*/false);
+  for (const accounts::ChartEntry& e : entries)
+    if (e.handle == hAccount) return e.accountNumberStr;
+  return {};
+}
+
 std::string TdmPreCostAllocations::CheckAccount(int64_t hAccount) {
   if (hAccount == 0) return {};
   if (!accounts_.Active() || accounts_.IsEmpty()) LoadAccounts();

@@ -103,6 +103,8 @@ class TdmPreCostAllocations {
   int64_t FindAccount(std::string_view number);
   // "01-100-6100 Supplies" for any account of the chart (inactive ones too); "" when unknown.
   std::string AccountText(int64_t hAccount);
+  // The shown number of any account of the chart ("01-100-6100"); "" when unknown.
+  std::string AccountNumber(int64_t hAccount);
 
   // --- Stored sets (no editing copy involved) --------------------------------------------
   std::optional<int64_t> FindSet(std::string_view name);  // case ignored
