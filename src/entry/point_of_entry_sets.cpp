@@ -300,9 +300,9 @@ void TdmPreCostAllocations::LoadLines(int64_t hSet) {
 bool TdmPreCostAllocations::CheckSave() {
   if (!Modified()) return true;
   if (!services_.GetPrompts().YesNo(text::kSaveChanges)) {
-    distribution_.Cancel();
-    linesChanged_ = false;
+    // The editing copy goes back to what is stored.
     setName_ = storedName_;
+    LoadLines(hSet_);
     return true;
   }
   return Save();
