@@ -68,7 +68,7 @@ void TfrmPreCostAllocations::Build() {
   setBox_ = new QComboBox(this);
   setBox_->setObjectName(QStringLiteral("cbSets"));
   setBox_->setMinimumWidth(240);
-  auto* setLabel = new QLabel(QStringLiteral("Allocation &Set:"), this);
+  auto* setLabel = new QLabel(QStringLiteral("All&ocation Set:"), this);
   setLabel->setBuddy(setBox_);
   top->addWidget(setLabel);
   top->addWidget(setBox_, 1);
@@ -91,7 +91,7 @@ void TfrmPreCostAllocations::Build() {
   nameEdit_ = new QLineEdit(editor_);
   nameEdit_->setObjectName(QStringLiteral("eSetName"));
   nameEdit_->setMaxLength(30);
-  auto* nameLabel = new QLabel(QStringLiteral("Set &Name:"), editor_);
+  auto* nameLabel = new QLabel(QStringLiteral("Set Na&me:"), editor_);
   nameLabel->setBuddy(nameEdit_);
   form->addRow(nameLabel, nameEdit_);
   editorLayout->addLayout(form);
@@ -99,7 +99,7 @@ void TfrmPreCostAllocations::Build() {
           [this](const QString& t) { dm_->SetSetName(t.toStdString()); });
 
   auto* bar = new QHBoxLayout;
-  addLineButton_ = new QPushButton(QStringLiteral("Add &Line"), editor_);
+  addLineButton_ = new QPushButton(QStringLiteral("Add L&ine"), editor_);
   removeLineButton_ = new QPushButton(QStringLiteral("&Remove Line"), editor_);
   totalLabel_ = new QLabel(editor_);
   totalLabel_->setObjectName(QStringLiteral("lblPercentageTotal"));
