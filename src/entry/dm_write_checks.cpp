@@ -1146,8 +1146,8 @@ void TdmWriteChecks::StartPointOfEntryAllocation() {
   }
   header_.CheckBrowseMode();
   lines_.CheckBrowseMode();
-  OpenPointOfEntryAllocation(lines_.FieldByName("hThisEntry"), lines_.FieldByName("hDebit"),
-                             lines_, lines_.FieldByName("Amount"), HeaderAmount());
+  OpenPointOfEntryAllocation(lines_.FieldByName("hThisEntry"), lines_.FieldByName("hDebit"), lines_,
+                             lines_.FieldByName("Amount"), HeaderAmount());
 }
 
 }  // namespace mb::entry
