@@ -30,6 +30,7 @@ void Register1099Commands(CommandTable& table);
 void RegisterFundAuditCommands(CommandTable& table);
 void RegisterJournalReportCommands(CommandTable& table);
 void RegisterBudgetCommands(CommandTable& table);
+void RegisterEntrySetCommands(CommandTable& table);
 // report gl (cmd_gl.cpp), registered with the other report commands.
 int ReportGl(Session& s, const std::vector<std::string>& argv);
 
@@ -59,6 +60,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterFundAuditCommands(table);
   RegisterJournalReportCommands(table);
   RegisterBudgetCommands(table);
+  RegisterEntrySetCommands(table);
 }
 
 }  // namespace mb::cli

@@ -29,6 +29,7 @@ void RegisterFundAuditCommands(CommandRegistry& registry);
 void RegisterGlActivityCommand(CommandRegistry& registry);
 void RegisterJournalReportCommands(CommandRegistry& registry);
 void RegisterBudgetCommands(CommandRegistry& registry);
+void RegisterPointOfEntryCommand(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -56,6 +57,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterGlActivityCommand(registry);
   RegisterJournalReportCommands(registry);
   RegisterBudgetCommands(registry);
+  RegisterPointOfEntryCommand(registry);
 }
 
 }  // namespace mb::ui
