@@ -100,7 +100,9 @@ CompactResult CompactBooks(company::CompanyServices& services, Progress& progres
     throw Error(Sprintf("Cannot compact the books: %s", why));
   }
   scope.Step();
-  db.Flush();
+  // The rewritten pages went through the write-ahead log; fold it back so the file's size
+  // tells what was gained.
+  sqlite3_exec(db.Raw(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
   r.bytesAfter = BooksBytes(db.FilePath());
   scope.Step();
   return r;

@@ -86,6 +86,6 @@ RestoreResult RestoreCompany(company::CompanyServices& services,
 
 // The question asked before books already in the target are replaced.
 inline constexpr std::string_view kReplaceQuestion =
-    "The folder %s already holds the books of %s. Replace them with the backup of %s?";
+    "The folder %s is not empty. Replace what it holds with the backup of %s?";
 
 }  // namespace mb::maintenance
