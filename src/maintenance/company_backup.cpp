@@ -381,6 +381,16 @@ BackupResult BackupCompany(company::CompanyServices& services, const fs::path& a
   return result;
 }
 
+bool CompanyNameTaken(company::CompanyServices& services, const std::string& name,
+                      const std::string& subDirectory) {
+  return !services.SystemDb()
+              .ScalarValue(
+                  "SELECT 1 FROM \"qxSysInfo\" WHERE \"Company Name\" = :name AND "
+                  "upper(coalesce(\"SubDirectory\", '')) <> :sub",
+                  {{"name", Value(name)}, {"sub", Value(ToUpper(subDirectory))}})
+              .IsEmpty();
+}
+
 Manifest ReadManifest(const fs::path& archive) {
   NullProgress none;
   std::vector<ArchivedFile> seen;

@@ -84,6 +84,10 @@ RestoreResult RestoreCompany(company::CompanyServices& services,
                              const std::filesystem::path& archive, const RestoreOptions& options,
                              Prompts& prompts, Progress& progress);
 
+// True when a company other than the one kept in `subDirectory` has the name.
+bool CompanyNameTaken(company::CompanyServices& services, const std::string& name,
+                      const std::string& subDirectory);
+
 // The question asked before books already in the target are replaced.
 inline constexpr std::string_view kReplaceQuestion =
     "The folder %s is not empty. Replace what it holds with the backup of %s?";
