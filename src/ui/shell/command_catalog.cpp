@@ -52,6 +52,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   Register1099Command(registry);
   RegisterFundAuditCommands(registry);
   RegisterGlActivityCommand(registry);
+  RegisterMaintenanceCommands(registry);
 }
 
 }  // namespace mb::ui
