@@ -62,7 +62,8 @@ void RegisterMaintenanceCommands(CommandRegistry& r) {
          .menu = file,
          .caption = "&Data Utilities",
          .order = 40,
-         .separatorBefore = true},
+         .separatorBefore = true,
+         .task = "Data Utilities"},
         [](TfrmMirabookMain& w) { Launch(w, kDataUtilities); });
   r.SetAvailability("Backup1", [](const TfrmMirabookMain& w) {
     return QFileInfo::exists(ProgramPath(w, kDataUtilities));
