@@ -12,9 +12,11 @@
 #include <fstream>
 #include <set>
 
+#include "banking/intf_forms.h"
 #include "core/format.h"
 #include "shell/preconditions.h"
 #include "support/temp_dir.h"
+#include "ui/banking/register_commands.h"
 #include "window_fixture.h"
 
 namespace mb::test {
@@ -258,6 +260,14 @@ TEST_F(CommandMapTest, EachPreconditionShowsItsMessageAndOpensNothing) {
     }
   }
   EXPECT_GE(checked, 17);
+}
+
+TEST_F(CommandMapTest, TheScreenDispatcherReachesEveryEntryScreen) {
+  ui::TfrmMirabookMain& w = Open();
+  using banking::FormKind;
+  for (FormKind k : {FormKind::CashDisbursements, FormKind::VendorInvoices, FormKind::ClientBilling,
+                     FormKind::CashReceipts, FormKind::GeneralJournal, FormKind::Deposit})
+    EXPECT_TRUE(ui::SharedIntfForms(w).HasForm(k)) << banking::FormCaption(k);
 }
 
 TEST_F(CommandMapTest, AnEmptyVendorTableStillReachesVendorInvoices) {
