@@ -1,18 +1,15 @@
 // report 1099: the year's 1099 printouts through the 1099 reporting module: the list (the
-// summary report), the 1099-MISC forms or the 1096 transmittal, as PDF, text or CSV.
+// summary report), the 1099-MISC forms or the 1096 transmittal, as PDF, text, CSV or a
+// workbook.
 //
 // Vendors whose box has no column are named on stderr, as the window lists them, and left
 // out; the desktop's "Update all" fixes them.
 #include <cstdio>
-#include <iostream>
 
 #include "cli/cli.h"
+#include "cli/report_output.h"
 #include "names/form1099.h"
-#include "render/offscreen_gui.h"
-#include "render/qt_text_measurer.h"
-#include "render/report_painter.h"
 #include "reports/form1099.h"
-#include "reports/report_export.h"
 
 namespace mb::cli {
 
@@ -26,15 +23,17 @@ int Report1099(Session& s, const std::vector<std::string>& argv) {
               "the 1099-MISC forms, the 1096 or the summary list (default)")
       .Option("top", "MM", "1099 forms: move down by MM millimetres (\"From Top of Form\")")
       .Option("left", "MM", "1099 forms: move right by MM millimetres (\"Left Margin\")")
-      .Option("format", "pdf|text|csv", "output format (default: from the file name, else text)")
+      .Option("format", "pdf|text|csv|xlsx",
+              "output format (default: from the file name, else text)")
       .Option("output", "FILE", "write to FILE (-o FILE; '-' for text or CSV on standard output)");
   std::vector<std::string> expanded;
+  expanded.reserve(argv.size());
   for (const auto& a : argv) expanded.push_back(a == "-o" ? "--output" : a);
   args.Parse(expanded);
   if (args.HelpAsked()) {
     std::printf(
         "Usage: mirabook-cli [--company SUBDIR] report 1099 --year YYYY [--over-600] "
-        "[--form 1099|1096|list] -o FILE [--format pdf|text|csv]\n%s",
+        "[--form 1099|1096|list] -o FILE [--format pdf|text|csv|xlsx]\n%s",
         args.Help().c_str());
     return 0;
   }
@@ -58,22 +57,8 @@ int Report1099(Session& s, const std::vector<std::string>& argv) {
   const double top = margin("top"), left = margin("left");
   const auto outputOpt = args.Get("output");
   if (!outputOpt) throw UsageError("-o FILE is required");
-  const std::string output = *outputOpt;
-  std::string format = args.GetOr("format", "");
-  if (format.empty()) {
-    auto endsWith = [&](const char* ext) {
-      const std::string e(ext);
-      if (output.size() < e.size()) return false;
-      std::string tail = output.substr(output.size() - e.size());
-      for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      return tail == e;
-    };
-    format = endsWith(".pdf") ? "pdf" : endsWith(".csv") ? "csv" : "text";
-  }
-  if (format == "txt") format = "text";
-  if (format != "pdf" && format != "text" && format != "csv")
-    throw UsageError("--format must be pdf, text or csv");
-  if (format == "pdf" && output == "-") throw UsageError("PDF output needs -o FILE");
+  const std::string& output = *outputOpt;
+  CheckReportOutput(args, output);
 
   s.OpenCompany();
   names::Tdm1099Reporting dm(s.Services(), s.GetPrompts());
@@ -101,22 +86,7 @@ int Report1099(Session& s, const std::vector<std::string>& argv) {
     report = reports::Summary1099Report(dm);
   }
 
-  if (format == "pdf") {
-    render::OffscreenGui gui;
-    render::WritePdf(render::LayOut(*report), output);
-    return 0;
-  }
-  const auto kind = format == "csv" ? reports::ExportKind::Csv : reports::ExportKind::Text;
-  if (output == "-") {
-    if (kind == reports::ExportKind::Csv) {
-      reports::WriteCsvExport(*report, std::cout);
-    } else {
-      reports::WriteTextExport(*report, std::cout);
-    }
-    std::cout.flush();
-  } else {
-    reports::WriteExportFile(*report, kind, output);
-  }
+  WriteReportAs(*report, args, output);
   return 0;
 }
 
@@ -124,7 +94,8 @@ int Report1099(Session& s, const std::vector<std::string>& argv) {
 
 void Register1099Commands(CommandTable& table) {
   table.Add({"report", "1099",
-             "print the year's 1099 list, 1099-MISC forms or 1096 (PDF, text or CSV)", Report1099});
+             "print the year's 1099 list, 1099-MISC forms or 1096 (PDF, text, CSV, xlsx)",
+             Report1099});
 }
 
 }  // namespace mb::cli

@@ -1,16 +1,11 @@
 // enter check | void check | bills | pay-bills: checks and the vendors' open bills through
 // the data modules of the Cash Disbursements and Pay Bills windows.
-#include <iostream>
-
 #include "cli/cli.h"
+#include "cli/report_output.h"
 #include "core/format.h"
 #include "entry/dm_write_checks.h"
 #include "entry/invoices_due.h"
-#include "render/offscreen_gui.h"
-#include "render/qt_text_measurer.h"
-#include "render/report_painter.h"
 #include "reports/invoices_due_report.h"
-#include "reports/report_export.h"
 
 namespace mb::cli {
 
@@ -333,9 +328,11 @@ int ReportInvoicesDue(Session& s, const std::vector<std::string>& argv) {
   Args args;
   args.Option("vendor", "NAME", "only this vendor's bills (name or number)")
       .Option("due-by", "DATE", "only bills due on or before the date")
-      .Option("format", "text|csv|pdf", "output format (default: from the file name, else text)")
+      .Option("format", "text|csv|pdf|xlsx",
+              "output format (default: from the file name, else text)")
       .Option("output", "FILE", "write to FILE ('-' or none: standard output)");
   std::vector<std::string> expanded;
+  expanded.reserve(argv.size());
   for (const auto& a : argv) expanded.push_back(a == "-o" ? "--output" : a);
   args.Parse(expanded);
   if (args.HelpAsked()) {
@@ -347,15 +344,7 @@ int ReportInvoicesDue(Session& s, const std::vector<std::string>& argv) {
     return 0;
   }
   const std::string output = args.GetOr("output", "-");
-  std::string format = args.GetOr("format", "");
-  if (format.empty())
-    format =
-        output.size() > 4 && output.substr(output.size() - 4) == ".pdf"
-            ? "pdf"
-            : (output.size() > 4 && output.substr(output.size() - 4) == ".csv" ? "csv" : "text");
-  if (format != "text" && format != "csv" && format != "pdf")
-    throw UsageError("--format must be text, csv or pdf");
-  if (format == "pdf" && output == "-") throw UsageError("PDF output needs -o FILE");
+  CheckReportOutput(args, output);
   const Date dueBy = args.Get("due-by") ? ParseDateArg("--due-by", *args.Get("due-by")) : Date();
   s.RequireAccess(kPayBillsLabel);
   s.OpenCompany();
@@ -372,20 +361,7 @@ int ReportInvoicesDue(Session& s, const std::vector<std::string>& argv) {
     s.GetPrompts().Information("There is nothing to print.");
     throw Refused();
   }
-  if (format == "pdf") {
-    render::OffscreenGui gui;
-    render::WritePdf(render::LayOut(*report), output);
-  } else {
-    const auto kind = format == "csv" ? reports::ExportKind::Csv : reports::ExportKind::Text;
-    if (output != "-") {
-      reports::WriteExportFile(*report, kind, output);
-    } else if (kind == reports::ExportKind::Csv) {
-      reports::WriteCsvExport(*report, std::cout);
-    } else {
-      reports::WriteTextExport(*report, std::cout);
-    }
-    std::cout.flush();
-  }
+  WriteReportAs(*report, args, output);
   return 0;
 }
 
@@ -396,8 +372,8 @@ void RegisterCheckCommands(CommandTable& table) {
   table.Add({"void", "check", "void a check", VoidCheck});
   table.Add({"bills", "", "list the vendors' open bills", Bills});
   table.Add({"pay-bills", "", "pay bills with checks to be printed", PayBills});
-  table.Add({"report", "invoices-due", "print the vendor invoices to be paid (text, CSV or PDF)",
-             ReportInvoicesDue});
+  table.Add({"report", "invoices-due",
+             "print the vendor invoices to be paid (text, CSV, PDF, xlsx)", ReportInvoicesDue});
 }
 
 }  // namespace mb::cli

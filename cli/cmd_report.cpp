@@ -14,6 +14,7 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/report_output.h"
 #include "render/offscreen_gui.h"
 #include "render/qt_text_measurer.h"
 #include "render/report_painter.h"
@@ -269,10 +270,16 @@ int ReportTrialBalance(Session& s, const std::vector<std::string>& argv) {
 
 }  // namespace
 
-void WriteReportAs(const reports::Report& report, const Args& args, const std::string& output) {
+void CheckReportOutput(const Args& args, const std::string& output) {
   const ReportFormat format = ChooseFormat(args, output);
   if (format == ReportFormat::Pdf && output == "-") throw UsageError("PDF output needs -o FILE");
-  WriteReport(report, format, output);
+  if (format == ReportFormat::Xlsx && output == "-")
+    throw UsageError("--format xlsx needs -o FILE");
+}
+
+void WriteReportAs(const reports::Report& report, const Args& args, const std::string& output) {
+  CheckReportOutput(args, output);
+  WriteReport(report, ChooseFormat(args, output), output);
 }
 
 void RegisterReportCommands(CommandTable& table) {

@@ -6,15 +6,13 @@
 
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/report_output.h"
 #include "core/format.h"
 #include "reports/report_export.h"
 #include "reports/statements/financial_statements.h"
 #include "reports/statements/statement_set_options.h"
 
 namespace mb::cli {
-
-// The report commands' writer (cmd_report.cpp): the format from --format or the file name.
-void WriteReportAs(const reports::Report& report, const Args& args, const std::string& output);
 
 namespace {
 
@@ -122,6 +120,7 @@ int ReportStatement(Session& s, const std::vector<std::string>& argv) {
               "output format (default: from the file name, else text)")
       .Option("output", "FILE", "write to FILE (-o FILE; '-' or none: standard output)");
   std::vector<std::string> expanded;
+  expanded.reserve(argv.size());
   for (const std::string& a : argv) expanded.push_back(a == "-o" ? "--output" : a);
   args.Parse(expanded);
   if (args.HelpAsked()) {
@@ -191,12 +190,7 @@ int ReportStatement(Session& s, const std::vector<std::string>& argv) {
   s.OpenCompany();
   st::Statement statement;
   try {
-    if (auto set = args.Get("set")) {
-      if (journalKind)
-        st::ApplyStatementSet(s.Services(), *set, o);
-      else
-        o.setName = *set;
-    }
+    if (auto set = args.Get("set")) st::ApplyReportSet(s.Services(), *set, o);
     statement = st::BuildStatement(s.Services(), o);
   } catch (const st::StatementMessage& m) {
     s.GetPrompts().Information(m.what());

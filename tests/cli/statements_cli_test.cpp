@@ -92,6 +92,29 @@ TEST_F(StatementsCli, JsonHoldsTheAmountsAndPdfHasThePages) {
   EXPECT_NE(book.find("xl/worksheets/sheet2.xml"), std::string::npos);
 }
 
+// --set names a segment set: its cost-centre groups print as one print group, for the
+// account-model statements and the journal-total ones alike.
+TEST_F(StatementsCli, ASegmentSetsCostCenterGroupsPrintAsOneGroup) {
+  const auto file = Cli().Scratch("departments.set");
+  std::ofstream(file, std::ios::binary)
+      << "[Mirabook Report Set]\nKind=segment\nName=Departments\n[Groupings]\n"
+         "hSegment=[100,hAlias=[100,\"LongName=All Departments\",ShortName=\n"
+         "hSegment=[200,hAlias=[100,LongName=,ShortName=\n";
+  const CliResult imported = Cli().Run({"report-set", "import", file.string()});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  for (const std::vector<std::string> kind :
+       {std::vector<std::string>{"--kind", "balance-sheet"},
+        std::vector<std::string>{"--kind", "revenue-expenses", "--from", "2026-01-01"}}) {
+    std::vector<std::string> args = kind;
+    args.insert(args.end(), {"--to", "2026-12-31", "--by", "cost-center", "--set", "departments",
+                             "--format", "json"});
+    const CliResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("\"set\": \"Report using set: Departments\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("All Departments"), std::string::npos) << r.out;
+  }
+}
+
 TEST_F(StatementsCli, RefusalsAndMessages) {
   const struct {
     std::vector<std::string> args;

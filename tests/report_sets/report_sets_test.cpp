@@ -127,6 +127,28 @@ TEST_F(ReportSets, GroupingTextKeepsCaptionsWithCommasAndQuotes) {
   EXPECT_THROW(ReadGroupingText("hAlias=3"), Error);
 }
 
+// Cost-centre-group entries gather under their head, whatever the order they were written
+// in; the head's caption wins, keys compare with or without a closing bracket, and entries
+// that are not group keys (or group a key under a segment) are no part of it.
+TEST(CostCenterGroupGroupings, GatherMembersUnderTheirHead) {
+  const std::string text = WriteGroupingText({{"[001-003", "[001-002]", "Member caption", ""},
+                                              {"12", "10", "Salaries", ""},
+                                              {"[001-002", "[001-002", "Programs", "P"},
+                                              {"[002-001", "", "", ""},
+                                              {"[002-002", "7", "", ""},
+                                              {"[001-004", "[001-002", "", ""}});
+  const auto groups = CostCenterGroupGroupings(text);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].key, "[001-002]");
+  EXPECT_EQ(groups[0].caption, "Programs");
+  EXPECT_EQ(groups[0].members, (std::vector<std::string>{"[001-002]", "[001-003", "[001-004"}));
+  EXPECT_EQ(groups[1].key, "[002-001");
+  EXPECT_EQ(groups[1].caption, "");
+  EXPECT_EQ(groups[1].members, (std::vector<std::string>{"[002-001"}));
+  EXPECT_TRUE(SameCostCenterGroupKey("[001-002]", " [001-002"));
+  EXPECT_FALSE(SameCostCenterGroupKey("[001-002", "[001-0021"));
+}
+
 TEST_F(ReportSets, ASetGroupingADeletedSegmentLoadsTheRestWithTheMessage) {
   const int64_t salaries = Segment(5, 6010), supplies = Segment(5, 6100);
   TdmSetManager sets(Books(), Prompts());

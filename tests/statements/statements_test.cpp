@@ -4,6 +4,7 @@
 // screens' messages.
 #include <gtest/gtest.h>
 
+#include "reports/sets/segment_sets.h"
 #include "reports/sets/statement_sets.h"
 #include "reports/statements/financial_statements.h"
 #include "reports/statements/fund_balance.h"
@@ -337,6 +338,140 @@ TEST_F(Statements, FundBalanceReportAndChangesInNetAssetsEndAtTheBalanceSheetsNe
     EXPECT_EQ(Amount(p, "Total Net Assets", 2), na.at(p.subHeading));
     EXPECT_EQ(Amount(p, "Total Net Assets", 0) + Amount(p, "Total Net Assets", 1),
               Amount(p, "Total Net Assets", 2));
+  }
+}
+
+// The column (page, index) of a print group's title; fails when missing.
+std::pair<const StatementPage*, size_t> Column(const Statement& s, const std::string& title) {
+  for (const auto& p : s.pages)
+    for (size_t c = 0; c < p.columnTitles.size(); ++c)
+      if (p.columnTitles[c] == title) return {&p, c};
+  ADD_FAILURE() << "no column " << title;
+  return {&s.pages.at(0), 0};
+}
+
+// A segment set's cost-centre groups print as one print group under the set's caption,
+// their accounts summed: both departments together make the organisation's totals.
+TEST_F(Statements, ASegmentSetsCostCenterGroupsPrintAsOnePrintGroup) {
+  namespace sets = reports::sets;
+  sets::TdmSetManager manager(Books(), Prompts());
+  manager.State().name = "Departments";
+  manager.State().text =
+      sets::WriteGroupingText({{"[100", "[100", "All Departments", ""}, {"[200]", "[100", "", ""}});
+  ASSERT_TRUE(manager.Save()) << Prompts().LastText();
+
+  StatementOptions bs = Options(StatementKind::BalanceSheet, {}, D(2026, 12, 31));
+  bs.byCostCenter[0] = true;
+  bs.setName = "departments";
+  const Statement sheet = Build(bs);
+  const StatementPage* all = sheet.Page("All Departments");
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(&sheet.pages.back(), all);  // after the departments
+  const StatementPage* admin = sheet.Page("Department: 100 Administration");
+  const StatementPage* programs = sheet.Page("Department: 200 Programs");
+  ASSERT_TRUE(admin && programs);
+  for (const char* line : {"Total Assets", "Total Liabilities and Net Assets", "Total Net Assets"})
+    EXPECT_EQ(Amount(*all, line), Amount(*admin, line) + Amount(*programs, line)) << line;
+  EXPECT_EQ(Amount(*all, "Total Assets"),
+            Amount(*sheet.Page("Organization Totals"), "Total Assets"));
+  // Without cost centres the set adds no print group.
+  bs.byCostCenter[0] = false;
+  EXPECT_EQ(Build(bs).Page("All Departments"), nullptr);
+
+  // The journal-total statements take the set's groups through the report set too.
+  StatementOptions rev = Options(StatementKind::RevenueExpenses, D(2026, 1, 1), D(2026, 12, 31));
+  rev.byCostCenter[0] = true;
+  ApplyReportSet(Services(), "DEPARTMENTS", rev);
+  const Statement s = Build(rev);
+  EXPECT_EQ(s.setInfo, "Report using set: Departments");
+  const auto [groupPage, group] = Column(s, "All Departments");
+  const auto [totalPage, total] = Column(s, "Total");
+  const auto [programsPage, programsColumn] = Column(s, "200 Programs");
+  for (const char* line : {"Total Revenue", "Total Expense", "Supplies"})
+    EXPECT_EQ(Amount(*groupPage, line, group), Amount(*totalPage, line, total)) << line;
+  EXPECT_NE(Amount(*programsPage, "Total Expense", programsColumn),
+            Amount(*totalPage, "Total Expense", total));
+  EXPECT_THROW(ApplyReportSet(Services(), "No such set", rev), StatementMessage);
+}
+
+// The balance sheet and the activities' net-asset lines print sub accounts under their
+// object code and take a statement set's accumulators; the balance sheet still balances
+// and keeps the accounts the set does not name.
+TEST_F(Statements, BalanceSheetAndNetAssetLinesTakeSubAccountsAndASetsAccumulators) {
+  namespace sets = reports::sets;
+  const int64_t checking = SegmentHandle(accounts::kObjectCodeLevel, 1010);
+  AddSegment(accounts::kSubAccountLevel, 1, "Petty Cash", 0, checking);
+  Link(1, 100, 1010, 1);
+  Entry("2026-05-05", {{"01-100-1010-01", "250.00"}, {"01-100-5010-00", "-250.00"}});
+
+  StatementOptions o = Options(StatementKind::BalanceSheet, {}, D(2026, 12, 31));
+  o.percentages = true;
+  const Statement plain = Build(o);
+  const StatementPage& page = plain.pages.at(0);
+  const auto at = std::find_if(page.lines.begin(), page.lines.end(),
+                               [](const StatementLine& l) { return l.caption == "Checking"; });
+  ASSERT_NE(at, page.lines.end());
+  ASSERT_NE(at + 1, page.lines.end());
+  EXPECT_EQ((at + 1)->caption, "Petty Cash");
+  EXPECT_TRUE((at + 1)->subAccount);
+  EXPECT_EQ((at + 1)->indent, at->indent + 1);
+  EXPECT_EQ(*(at + 1)->amounts[0], M("250.00"));
+  Money details, share;
+  for (const auto& l : page.lines)
+    if (l.style == LineStyle::Detail && l.category == 1000 && !l.subAccount) {
+      details += *l.amounts[0];
+      share += *l.percents[0];
+    }
+  EXPECT_EQ(details, Amount(page, "Total Assets"));  // the sub account is not counted twice
+  EXPECT_EQ(share, M("100"));
+  EXPECT_EQ(Amount(page, "Total Assets"), Amount(page, "Total Liabilities and Net Assets"));
+
+  // A set rolling up the current assets and the two net-asset codes.
+  const sets::ChartForSets chart = sets::ReadChartForSets(Services());
+  sets::PrintGroupTree tree = sets::NewStatementTree(chart, sets::kRevenueExpenses);
+  int order = 100;
+  auto rollUp = [&](const char* group, const char* caption, std::vector<const char*> members) {
+    sets::PrintGroupNode& g =
+        tree.ObjectCodes()->Add(group, sets::kChecked, ++order, sets::kGroupNode);
+    sets::PrintGroupNode& acc = g.Add(caption, sets::kChecked, ++order, sets::kRollUpNode);
+    for (const char* m : members) acc.Add(m, sets::kChecked, ++order, sets::kMemberNode);
+  };
+  rollUp("Current Assets", "Cash and Receivables", {"1010 Checking", "1200 Grants Receivable"});
+  rollUp("Net Assets", "All Net Assets", {"3100 x", "3200 x"});
+  sets::StatementSetStore store(Books());
+  ASSERT_TRUE(store.Open());
+  ASSERT_TRUE(
+      store.Insert({"Rolled", "", DateTime::Now(), sets::kRevenueExpenses, tree.ToTreeData()}));
+
+  o.percentages = false;
+  ApplyReportSet(Services(), "Rolled", o);
+  const Statement rolled = Build(o);
+  ASSERT_EQ(rolled.pages.size(), plain.pages.size());
+  auto orZero = [](const StatementPage& page, const char* caption) {
+    const StatementLine* l = FindLine(page, caption);
+    return l && l->amounts[0] ? *l->amounts[0] : Money();
+  };
+  for (size_t p = 0; p < rolled.pages.size(); ++p) {
+    const StatementPage &now = rolled.pages[p], &was = plain.pages[p];
+    SCOPED_TRACE(now.subHeading);
+    EXPECT_EQ(Amount(now, "Cash and Receivables"),
+              orZero(was, "Checking") + orZero(was, "Grants Receivable"));
+    EXPECT_EQ(FindLine(now, "Checking"), nullptr);
+    for (const char* total :
+         {"Total Assets", "Total Net Assets", "Total Liabilities and Net Assets"})
+      EXPECT_EQ(Amount(now, total), Amount(was, total)) << total;
+  }
+
+  StatementOptions act = Options(StatementKind::Activities, D(2026, 1, 1), D(2026, 12, 31));
+  const Statement before = Build(act);
+  ApplyReportSet(Services(), "Rolled", act);
+  const Statement after = Build(act);
+  for (size_t c = 0; c < before.pages.at(0).columnTitles.size(); ++c) {
+    EXPECT_EQ(Amount(after.pages.at(0), "All Net Assets", c),
+              Amount(before.pages.at(0), "Unrestricted Net Assets", c) +
+                  Amount(before.pages.at(0), "Restricted Net Assets", c));
+    EXPECT_EQ(Amount(after.pages.at(0), "Net Assets, Ending Balance", c),
+              Amount(before.pages.at(0), "Net Assets, Ending Balance", c));
   }
 }
 

@@ -20,6 +20,7 @@
 
 #include "../statements/statement_fixture.h"
 #include "reports/report_export.h"
+#include "reports/sets/segment_sets.h"
 #include "ui/reports/financial_statements_window.h"
 #include "ui/reports/fund_balance_window.h"
 #include "ui/reports/report_preview.h"
@@ -159,6 +160,36 @@ TEST_F(StatementWindows, FinancialStatementsScreenPrintsByItsPrintGroupTree) {
   EXPECT_EQ(Prompts().LastText(),
             "There are no journal records within the date range of: 01/01/2030 through "
             "01/31/2030");
+}
+
+// A segment set chosen on either screen prints its cost-centre groups as one print group.
+TEST_F(StatementWindows, BothScreensPrintASegmentSetsCostCenterGroups) {
+  reports::sets::TdmSetManager manager(Books(), Prompts());
+  manager.State().name = "Departments";
+  manager.State().text = reports::sets::WriteGroupingText(
+      {{"[100", "[100", "All Departments", ""}, {"[200", "[100", "", ""}});
+  ASSERT_TRUE(manager.Save()) << Prompts().LastText();
+
+  ui::TfrmFinancialReports balance(Services(), Prompts());
+  balance.EndDateEdit()->setDate(QDate(2026, 12, 31));
+  balance.PrintOptions()->item(2)->setCheckState(Qt::Checked);
+  balance.SetChoice()->setCurrentText(QStringLiteral("Departments"));
+  ASSERT_EQ(balance.SetChoice()->currentText(), QStringLiteral("Departments"));
+  ui::TfrmReportPreview* preview = balance.Print();
+  ASSERT_NE(preview, nullptr) << Prompts().LastText();
+  EXPECT_NE(Text(preview->GetReport()).find("All Departments"), std::string::npos);
+  delete preview;
+
+  ui::TfrmFinRptsNew statements(Services(), Prompts());
+  statements.StartDate()->setDate(QDate(2026, 1, 1));
+  statements.EndDate()->setDate(QDate(2026, 12, 31));
+  statements.Node(QStringLiteral("100 Administration"))->setCheckState(0, Qt::Checked);
+  statements.SetChoice()->setCurrentText(QStringLiteral("Departments"));
+  ASSERT_EQ(statements.SetName()->text(), QStringLiteral("Print using: Departments"));
+  preview = statements.Print();
+  ASSERT_NE(preview, nullptr) << Prompts().LastText();
+  EXPECT_NE(Text(preview->GetReport()).find("All Departments"), std::string::npos);
+  delete preview;
 }
 
 class StatementCommands : public ::testing::Test, public WindowFixture {};

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "accounts/account_structure.h"
+#include "form1099/check_writer.h"
+#include "names/vendor.h"
 #include "reports/report_xlsx.h"
 #include "support/books_fixture.h"
 #include "support/cli_runner.h"
@@ -177,6 +179,44 @@ TEST_F(XlsxCommandLine, ReportCommandsWriteWorkbooks) {
   r = cli.Run({"report", "chart", "--format", "xlsx"});
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.err.find("--format xlsx needs -o FILE"), std::string::npos) << r.err;
+}
+
+// The 1099 summary and the invoices-due list as workbooks: the format from --format or
+// the file name, the amounts stored as numbers.
+TEST_F(XlsxCommandLine, The1099AndInvoicesDueReportsWriteWorkbooks) {
+  names::TdmVendor vendors(Services());
+  auto v = names::TdmVendor::NewVendor();
+  v.name.number = "V1";
+  v.name.name = "Acme Supplies";
+  v.apAccount = Account("01-100-2010");
+  v.terms = 4;
+  v.print1099 = true;
+  v.box1099 = "7";
+  v.fedTaxId = "987654321";
+  ASSERT_TRUE(vendors.Save(v)) << Prompts().LastText();
+  test::CheckWriter(Services())
+      .Write(v.name.key, Account("01-100-1010"), Account("01-100-2010"), Date::Ymd(2026, 6, 30),
+             "700.25");
+  const test::CliRunner cli(DataRoot(), ConfigDir());
+  const auto list = cli.Scratch("1099.xlsx");
+  test::CliResult r = cli.Run({"report", "1099", "--year", "2026", "-o", list.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::string facts = ReadBack(list);
+  EXPECT_NE(facts.find(" n 700.25 "), std::string::npos) << facts;
+  EXPECT_NE(facts.find(" s Acme Supplies"), std::string::npos) << facts;
+  r = cli.Run({"report", "1099", "--year", "2026", "--format", "xlsx", "-o", "-"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("--format xlsx needs -o FILE"), std::string::npos) << r.err;
+
+  r = cli.Run({"enter", "bill", "--vendor", "V1", "--date", "08/01/2026", "--invoice", "B-7",
+               "--line", "01-100-6100:80.50:paper"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto due = cli.Scratch("due.dat");
+  r = cli.Run({"report", "invoices-due", "--format", "xlsx", "-o", due.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  facts = ReadBack(due);
+  EXPECT_NE(facts.find(" n 80.5 "), std::string::npos) << facts;
+  EXPECT_NE(facts.find(" s B-7"), std::string::npos) << facts;
 }
 
 }  // namespace

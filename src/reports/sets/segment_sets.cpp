@@ -119,6 +119,66 @@ std::string GroupingTextOf(const model::SegmentList& segments) {
   return WriteGroupingText(entries);
 }
 
+std::string CostCenterGroupKey(const model::TqxCostCenterGroup& group) {
+  return "[" + group.NumberText();
+}
+
+namespace {
+
+std::string_view BareKey(std::string_view key) {
+  while (!key.empty() && (key.front() == ' ' || key.front() == '[')) key.remove_prefix(1);
+  while (!key.empty() && (key.back() == ' ' || key.back() == ']')) key.remove_suffix(1);
+  return key;
+}
+
+bool IsGroupKey(std::string_view v) {
+  const std::string t = Trim(v);
+  return !t.empty() && t[0] == '[';
+}
+
+}  // namespace
+
+bool SameCostCenterGroupKey(std::string_view a, std::string_view b) {
+  return EqualsNoCase(BareKey(a), BareKey(b));
+}
+
+std::vector<CostCenterGroupGrouping> CostCenterGroupGroupings(std::string_view text) {
+  std::vector<CostCenterGroupGrouping> out;
+  auto find = [&](std::string_view key) -> CostCenterGroupGrouping* {
+    for (auto& g : out)
+      if (SameCostCenterGroupKey(g.key, key)) return &g;
+    return nullptr;
+  };
+  auto head = [&](const std::string& key) -> CostCenterGroupGrouping& {
+    if (CostCenterGroupGrouping* g = find(key)) return *g;
+    out.push_back({key, {}, {key}});
+    return out.back();
+  };
+  const std::vector<GroupingEntry> entries = ReadGroupingText(text);
+  // Heads first, so that a member listed before its head still lands under it.
+  for (const GroupingEntry& e : entries) {
+    if (!IsGroupKey(e.segment)) continue;
+    const bool own = e.alias.empty() || SameCostCenterGroupKey(e.alias, e.segment);
+    if (own) {
+      CostCenterGroupGrouping& g = head(e.segment);
+      if (!e.longName.empty()) g.caption = e.longName;
+    } else if (IsGroupKey(e.alias)) {
+      head(e.alias);
+    }
+  }
+  for (const GroupingEntry& e : entries) {
+    if (!IsGroupKey(e.segment) || e.alias.empty() || SameCostCenterGroupKey(e.alias, e.segment) ||
+        !IsGroupKey(e.alias))
+      continue;
+    CostCenterGroupGrouping& g = *find(e.alias);
+    bool listed = false;
+    for (const auto& m : g.members) listed = listed || SameCostCenterGroupKey(m, e.segment);
+    if (!listed) g.members.push_back(e.segment);
+    if (g.caption.empty() && !e.longName.empty()) g.caption = e.longName;
+  }
+  return out;
+}
+
 // --- exclusions -----------------------------------------------------------------------------
 
 TExclusionManager::TExclusionManager(store::Database& books) : books_(books) {}
@@ -354,6 +414,7 @@ std::optional<LoadedSegmentSet> LoadSegmentSet(store::Database& books, std::stri
     prompts.Warning(kMissingSegmentsMessage);
   }
   out.excludedSegments = TExclusionManager(books).Segments(out.handle);
+  out.costCenterGroups = CostCenterGroupGroupings(store.State().text);
   return out;
 }
 

@@ -32,6 +32,7 @@ namespace mb::reports::model {
 class SegmentList;
 class TMirabookSegment;
 class TMirabookAccountList;
+class TqxCostCenterGroup;
 }  // namespace mb::reports::model
 
 namespace mb::reports::sets {
@@ -82,6 +83,23 @@ void ApplyGroupingText(model::SegmentList& segments, std::string_view text,
                        CostCenterGroupKeys& keys);
 // The grouping text of the segments' current groupings (in load order).
 std::string GroupingTextOf(const model::SegmentList& segments);
+
+// The key a grouping text names a cost-centre group by: "[" and the group's number text
+// ("[100-20"). A closing "]" and blanks are ignored when keys are compared.
+std::string CostCenterGroupKey(const model::TqxCostCenterGroup& group);
+bool SameCostCenterGroupKey(std::string_view a, std::string_view b);
+
+// Cost-centre groups gathered by a grouping text: a head group (an entry grouped under
+// itself, or the alias other entries name) and the groups grouped under it, printed as one
+// under the caption of the head's entry (else of the first member entry that has one).
+struct CostCenterGroupGrouping {
+  std::string key;                   // the head's key
+  std::string caption;               // "" when no entry gives one
+  std::vector<std::string> members;  // keys, the head first
+};
+// In the order the heads first appear. Entries that are not cost-centre-group keys, or
+// that group a key under a segment handle, are left out.
+std::vector<CostCenterGroupGrouping> CostCenterGroupGroupings(std::string_view text);
 
 // ExclusionList: the segments each set leaves out. The table is created with its two
 // fields when it is missing. Every change runs in its own write scope (a savepoint inside
@@ -171,6 +189,7 @@ struct LoadedSegmentSet {
   int64_t handle = -1;
   std::string name;
   std::vector<int64_t> excludedSegments;
+  std::vector<CostCenterGroupGrouping> costCenterGroups;
 };
 
 // Loads the named set (case ignored) into the model's segments: its groupings, and the

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <set>
 #include <unordered_map>
 
 #include "accounts/account_structure.h"
 #include "core/errors.h"
 #include "reports/model/account_list.h"
+#include "reports/statements/class_lines.h"
 #include "reports/statements/fund_balance.h"
 #include "reports/statements/print_groups.h"
 #include "store/query.h"
@@ -72,18 +72,13 @@ class Builder {
   bool SqlTotals(Date from, Date to, std::unordered_map<int64_t, Money>& out);
   void ReadRange(int r, Date from, Date to);
   std::vector<std::optional<Money>> Values(const std::vector<Col>& cols, const RowFn& f) const;
-  // Object codes (by number) of accounts passing a test, with their accounts.
-  std::map<int64_t, std::vector<const AcctInfo*>> ObjectCodes(
-      const std::function<bool(const AcctInfo&)>& test) const;
-  std::string Caption(const TAbstractMirabookAccount& a) const;
+  // The class lines of the columns: a line's accounts summed per column.
+  ClassLines Lines(const std::vector<Col>& cols) const;
+  // The accounts of a type.
+  AccountRefs OfType(int type) const;
   void Fill(StatementPage& page, const std::vector<Col>& cols);
-  void FillRevenueExpense(StatementPage& page, const std::vector<Col>& cols, bool revenue,
-                          bool activities);
+  void FillRevenueExpense(StatementPage& page, const std::vector<Col>& cols, bool revenue);
   void FillCashFlow(StatementPage& page, const std::vector<Col>& cols);
-  void AddObjectCode(StatementPage& page, const std::vector<Col>& cols, int indent, int category,
-                     const std::vector<const AcctInfo*>& accts);
-  void AddArranged(StatementPage& page, const std::vector<Col>& cols, int indent, int category,
-                   int type, const ArrangedLine& line, const std::set<std::string>& listed);
   void Add(StatementPage& page, const std::vector<Col>& cols, LineStyle style, int indent,
            const std::string& caption, int category, const RowFn& f, bool always = true,
            int64_t objectCode = 0);
@@ -287,21 +282,6 @@ std::vector<std::optional<Money>> Builder::Values(const std::vector<Col>& cols,
   return out;
 }
 
-std::map<int64_t, std::vector<const AcctInfo*>> Builder::ObjectCodes(
-    const std::function<bool(const AcctInfo&)>& test) const {
-  std::map<int64_t, std::vector<const AcctInfo*>> out;
-  for (const AcctInfo& a : accounts_)
-    if (test(a)) out[a.account->ObjectCode().Number()].push_back(&a);
-  return out;
-}
-
-std::string Builder::Caption(const TAbstractMirabookAccount& a) const {
-  const std::string text = a.ObjectCode().NumberNameText();
-  if (o_.showNumbers) return text;
-  const size_t blank = text.find(' ');
-  return blank == std::string::npos ? text : text.substr(blank + 1);
-}
-
 void Builder::Add(StatementPage& page, const std::vector<Col>& cols, LineStyle style, int indent,
                   const std::string& caption, int category, const RowFn& f, bool always,
                   int64_t objectCode) {
@@ -332,96 +312,23 @@ RowFn SumOf(std::vector<const AcctInfo*> accounts,
 
 Money AmountOf(const AcctInfo& a, int r) { return a.amount[r]; }
 
-// An object code's line and, under it, one line per sub account its accounts carry.
-void Builder::AddObjectCode(StatementPage& page, const std::vector<Col>& cols, int indent,
-                            int category, const std::vector<const AcctInfo*>& accts) {
-  if (accts.empty()) return;
-  const TAbstractMirabookAccount& first = *accts.front()->account;
-  Add(page, cols, LineStyle::Detail, indent, Caption(first), category, SumOf(accts, AmountOf),
-      false, first.ObjectCode().Number());
-  std::map<std::string, std::vector<const AcctInfo*>> subs;  // by sub-account number
-  std::map<std::string, std::string> names;
-  for (const AcctInfo* a : accts) {
-    const auto& sub = a->account->SubAccount();
-    if (sub.OwnHandle() <= 0 || sub.OwnNumberText().empty()) continue;
-    subs[sub.OwnNumberText()].push_back(a);
-    names[sub.OwnNumberText()] = sub.OwnName();
-  }
-  for (const auto& [number, members] : subs) {
-    const size_t before = page.lines.size();
-    Add(page, cols, LineStyle::Detail, indent + 1,
-        o_.showNumbers ? number + " " + names[number] : names[number], category,
-        SumOf(members, AmountOf), false);
-    if (page.lines.size() > before) page.lines.back().subAccount = true;
-  }
+ClassLines Builder::Lines(const std::vector<Col>& cols) const {
+  return ClassLines(o_, [this, &cols](const AccountRefs& accts) {
+    std::vector<const AcctInfo*> infos;
+    infos.reserve(accts.size());
+    for (const auto* a : accts) infos.push_back(&accounts_[byHandle_.at(a->Handle())]);
+    return Values(cols, SumOf(std::move(infos), AmountOf));
+  });
 }
 
-// A set's line: an object code (the accounts the set does not list on their own), an
-// account, or an accumulator rolled up to one line or shown with its sub-total.
-void Builder::AddArranged(StatementPage& page, const std::vector<Col>& cols, int indent,
-                          int category, int type, const ArrangedLine& line,
-                          const std::set<std::string>& listed) {
-  switch (line.kind) {
-    case ArrangedLine::ObjectCode: {
-      std::vector<const AcctInfo*> accts;
-      for (const AcctInfo& a : accounts_)
-        if (a.type == type && a.account->ObjectCode().Handle() == line.objectCode &&
-            !listed.count(a.account->AccountNumberText()))
-          accts.push_back(&a);
-      AddObjectCode(page, cols, indent, category, accts);
-      break;
-    }
-    case ArrangedLine::Account: {
-      std::vector<const AcctInfo*> accts;
-      for (const AcctInfo& a : accounts_)
-        if (a.type == type && a.account->AccountNumberText() == line.account) accts.push_back(&a);
-      if (accts.empty()) break;
-      const TAbstractMirabookAccount& acct = *accts.front()->account;
-      Add(page, cols, LineStyle::Detail, indent,
-          o_.showNumbers ? line.account + " " + acct.AccountName() : acct.AccountName(), category,
-          SumOf(accts, AmountOf), false, acct.ObjectCode().Number());
-      break;
-    }
-    case ArrangedLine::RollUp:
-    case ArrangedLine::SubTotal: {
-      StatementPage inner;
-      for (const ArrangedLine& m : line.members)
-        AddArranged(inner, cols, indent + 1, category, type, m, listed);
-      std::vector<const AcctInfo*> accts;
-      std::function<void(const ArrangedLine&)> gather = [&](const ArrangedLine& m) {
-        for (const AcctInfo& a : accounts_) {
-          if (a.type != type) continue;
-          const std::string number = a.account->AccountNumberText();
-          if ((m.kind == ArrangedLine::ObjectCode &&
-               a.account->ObjectCode().Handle() == m.objectCode && !listed.count(number)) ||
-              (m.kind == ArrangedLine::Account && number == m.account))
-            accts.push_back(&a);
-        }
-        for (const ArrangedLine& c : m.members) gather(c);
-      };
-      for (const ArrangedLine& m : line.members) gather(m);
-      if (line.kind == ArrangedLine::RollUp) {
-        Add(page, cols, LineStyle::Detail, indent, line.caption, category, SumOf(accts, AmountOf),
-            false);
-        break;
-      }
-      const size_t before = page.lines.size();
-      Add(page, cols, LineStyle::Subtotal, indent, "Total " + line.caption, category,
-          SumOf(accts, AmountOf), !inner.lines.empty());
-      if (page.lines.size() == before) break;  // nothing under it and a zero total
-      StatementLine total = std::move(page.lines.back());
-      page.lines.pop_back();
-      page.lines.push_back({LineStyle::Caption, indent, line.caption, category, 0, {}, {}});
-      for (auto& l : inner.lines) page.lines.push_back(std::move(l));
-      page.lines.push_back(std::move(total));
-      break;
-    }
-  }
+AccountRefs Builder::OfType(int type) const {
+  AccountRefs out;
+  for (const AcctInfo& a : accounts_)
+    if (a.type == type) out.push_back(a.account);
+  return out;
 }
 
-void Builder::FillRevenueExpense(StatementPage& page, const std::vector<Col>& cols, bool revenue,
-                                 bool activities) {
-  (void)activities;
+void Builder::FillRevenueExpense(StatementPage& page, const std::vector<Col>& cols, bool revenue) {
   const int type = revenue ? 7 : 8;
   const int category = revenue ? kRevenueCategory : kExpenseCategory;
   std::vector<const AcctInfo*> all;
@@ -429,20 +336,7 @@ void Builder::FillRevenueExpense(StatementPage& page, const std::vector<Col>& co
     if (a.type == type) all.push_back(&a);
   page.lines.push_back(
       {LineStyle::Caption, 0, revenue ? "Revenue" : "Expense", category, 0, {}, {}});
-  if (auto arranged = o_.arrangement.find(type); arranged != o_.arrangement.end()) {
-    std::set<std::string> listed;  // accounts the set prints on lines of their own
-    std::function<void(const ArrangedLine&)> collect = [&](const ArrangedLine& l) {
-      if (l.kind == ArrangedLine::Account) listed.insert(l.account);
-      for (const ArrangedLine& m : l.members) collect(m);
-    };
-    for (const ArrangedLine& l : arranged->second) collect(l);
-    for (const ArrangedLine& l : arranged->second)
-      AddArranged(page, cols, 1, category, type, l, listed);
-  } else {
-    for (const auto& [number, accts] :
-         ObjectCodes([type](const AcctInfo& a) { return a.type == type; }))
-      AddObjectCode(page, cols, 1, category, accts);
-  }
+  Lines(cols).Add(page, 1, category, type, OfType(type));
   Add(page, cols, LineStyle::Subtotal, 0, revenue ? "Total Revenue" : "Total Expense", category,
       SumOf(all, AmountOf));
 }
@@ -523,8 +417,8 @@ void Builder::FillCashFlow(StatementPage& page, const std::vector<Col>& cols) {
 void Builder::Fill(StatementPage& page, const std::vector<Col>& cols) {
   switch (o_.kind) {
     case StatementKind::RevenueExpenses: {
-      FillRevenueExpense(page, cols, true, false);
-      FillRevenueExpense(page, cols, false, false);
+      FillRevenueExpense(page, cols, true);
+      FillRevenueExpense(page, cols, false);
       std::vector<const AcctInfo*> rev, exp;
       for (const AcctInfo& a : accounts_) (a.type == 7 ? rev : exp).push_back(&a);
       const RowFn r = SumOf(rev, AmountOf), e = SumOf(exp, AmountOf);
@@ -533,14 +427,14 @@ void Builder::Fill(StatementPage& page, const std::vector<Col>& cols) {
       break;
     }
     case StatementKind::FunctionalExpenses:
-      FillRevenueExpense(page, cols, false, false);
+      FillRevenueExpense(page, cols, false);
       break;
     case StatementKind::CashFlow:
       FillCashFlow(page, cols);
       break;
     case StatementKind::Activities: {
-      FillRevenueExpense(page, cols, true, true);
-      FillRevenueExpense(page, cols, false, true);
+      FillRevenueExpense(page, cols, true);
+      FillRevenueExpense(page, cols, false);
       std::vector<const AcctInfo*> rev, exp, na;
       for (const AcctInfo& a : accounts_) {
         if (a.type == 7) rev.push_back(&a);
@@ -558,9 +452,7 @@ void Builder::Fill(StatementPage& page, const std::vector<Col>& cols) {
       };
       Add(page, cols, LineStyle::Detail, 0, "Net Assets, Beginning of Year", 0, beginning);
       page.lines.push_back({LineStyle::Caption, 0, "Other Net Asset Accounts", 0, 0, {}, {}});
-      for (const auto& [number, accts] : ObjectCodes([](const AcctInfo& a) { return a.type == 6; }))
-        Add(page, cols, LineStyle::Detail, 1, Caption(*accts.front()->account), 0,
-            SumOf(accts, AmountOf), false, number);
+      Lines(cols).Add(page, 1, 0, 6, OfType(6));
       const RowFn adjustments = SumOf(na, AmountOf);
       Add(page, cols, LineStyle::Subtotal, 0, "Other Adjustments to Net Assets", 0, adjustments);
       Add(page, cols, LineStyle::Total, 0, "Net Assets, Ending Balance", 0,

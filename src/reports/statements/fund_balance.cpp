@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "core/errors.h"
 #include "core/format.h"
 #include "reports/model/account_list.h"
 #include "reports/model/message_sources.h"
 #include "reports/sets/segment_sets.h"
+#include "reports/statements/class_lines.h"
 #include "reports/statements/print_groups.h"
 #include "reports/trial_balance.h"
 
@@ -59,9 +61,16 @@ class Builder {
       sets::CostCenterGroupKeys keys;
       auto set = sets::LoadSegmentSet(services.CompanyDb(), o.setName, list_.Segments(), keys,
                                       services.GetPrompts());
-      if (!set) throw StatementMessage("There is no report set named \"" + o.setName + "\".");
-      excluded_ = set->excludedSegments;
-      setName_ = set->name;
+      // A statement set of that name may have been applied alone.
+      if (!set && !o.statementSet)
+        throw StatementMessage("There is no report set named \"" + o.setName + "\".");
+      setName_ = o.setName;
+      if (set) {
+        excluded_ = set->excludedSegments;
+        setName_ = set->name;
+        for (const auto& g : set->costCenterGroups)
+          o_.costCenterGroups.push_back({g.caption, g.members});
+      }
     }
   }
 
@@ -74,13 +83,14 @@ class Builder {
   // The printable lines of a group, in object-code order.
   std::vector<Line> LinesOf(const PrintGroup& g, const std::vector<Column>& columns);
   void Pour(model::TAbstractFinancialParams& p);
-  Statement BalanceSheet();
-  Statement ChangesInNetAssets();
-  Statement FundBalance();
+  // The pages of each kind, on the poured accumulators.
+  void BalanceSheet(Statement& s, const model::TAbstractFinancialParams& p);
+  void ChangesInNetAssets(Statement& s);
+  void FundBalance(Statement& s, const model::TAbstractFinancialParams& p);
   Money Rounded(Money m) const { return o_.round ? RoundToDollar(m) : m; }
 
   company::CompanyServices& services_;
-  const StatementOptions& o_;
+  StatementOptions o_;  // with the loaded segment set's cost-centre groups
   model::TNewAccumulatorController registry_;
   model::TMirabookAccountList list_;
   std::array<std::string, 3> levelNames_;
@@ -159,52 +169,41 @@ std::vector<Money> AddDetails(StatementPage& page, const std::vector<const Line*
   return sum;
 }
 
-Statement Builder::BalanceSheet() {
-  BalanceSheetRunParams p;
-  p.endDate = o_.to;
-  p.company = model::RunCompany::Of(services_);
-  // A custom range counts the activity from its from date on.
-  if (!o_.from.IsEmpty()) {
-    if (o_.from > o_.to)
-      throw StatementMessage("Start Date must be less than or equal to End Date");
-    p.startDate = o_.from;
-  }
-  registry_.Clear();
-  list_.ClearAccumulators();
-  registry_.Register(kActualActivity, {p.EffectiveStart(), o_.to});
-  Pour(p);
-  registry_.SetCurrentAccumulator(kActualActivity);
-
-  Statement s;
-  s.kind = StatementKind::BalanceSheet;
-  s.templateName = "pprBalanceSheet";
-  s.title = p.Title();
-  s.dateRange = p.PeriodCaption();
-  s.setInfo = p.SetText();
-  s.wholeDollars = o_.round;
-  const std::vector<Column> columns{
-      [this](const TObjectCodeOutput& l) { return Value(l, kActualActivity); }};
+void Builder::BalanceSheet(Statement& s, const model::TAbstractFinancialParams& p) {
   int index = 0;
   for (const PrintGroup& g : PrintGroupsOf(list_, levelNames_, o_)) {
-    const std::vector<Line> lines = LinesOf(g, columns);
     StatementPage page;
     page.printIndex = index++;
     page.subHeading = g.caption;
     page.columnTitles = {"Balance"};
+    // The group's accounts of a break, and the class lines that print them.
     auto select = [&](auto pred) {
-      std::vector<const Line*> out;
-      for (const Line& l : lines)
-        if (pred(BreaksOf(*l.account))) out.push_back(&l);
+      AccountRefs out;
+      for (const auto& a : list_.Accounts())
+        if (g.Holds(*a) && list_.PassesFilters(p, *a) && pred(BreaksOf(*a))) out.push_back(a.get());
       return out;
+    };
+    const ClassLines lines(o_, [this](const AccountRefs& accounts) {
+      Money sum;
+      for (const auto* a : accounts)
+        sum += a->Accumulators().ValueByName(registry_, kActualActivity);
+      return std::vector<std::optional<Money>>{Rounded(sum)};
+    });
+    // The class's lines at an indent; their sum.
+    auto addClass = [&](const AccountRefs& in, int indent, int category, int type) {
+      const size_t from = page.lines.size();
+      lines.Add(page, indent, category, type, in, true);
+      return SumOfLinesAt(page, from, indent, 1);
     };
 
     page.lines.push_back(CaptionLine(0, model::BreakCaption(1000), 1000));
     std::vector<Money> assets(1);
-    for (int group : {4000, 4001, 4010}) {
+    for (const auto& [groupCode, type] : {std::pair{4000, 0}, {4001, 1}, {4010, 2}}) {
+      const int group = groupCode;
       auto in = select([group](const Breaks& b) { return b.category == 1000 && b.group == group; });
       if (in.empty()) continue;
       page.lines.push_back(CaptionLine(1, model::BreakCaption(group), 1000));
-      const auto sum = AddDetails(page, in, 2, 1000, 1);
+      const auto sum = addClass(in, 2, 1000, type);
       page.lines.push_back(
           Amounts(LineStyle::Subtotal, 1, "Total " + model::BreakCaption(group), 1000, sum));
       AddTo(assets, sum);
@@ -214,11 +213,12 @@ Statement Builder::BalanceSheet() {
     page.lines.push_back(CaptionLine(0, model::BreakCaption(1600), 1600));
     page.lines.push_back(CaptionLine(1, model::BreakCaption(2000), 1600));
     std::vector<Money> liabilities(1);
-    for (int sub : {3000, 3001, 3002}) {
+    for (const auto& [subCode, type] : {std::pair{3000, 3}, {3001, 4}, {3002, 5}}) {
+      const int sub = subCode;
       auto in = select([sub](const Breaks& b) { return b.group == 2000 && b.subcategory == sub; });
       if (in.empty()) continue;
       page.lines.push_back(CaptionLine(2, model::BreakCaption(sub), 1600));
-      const auto sum = AddDetails(page, in, 3, 1600, 1);
+      const auto sum = addClass(in, 3, 1600, type);
       page.lines.push_back(
           Amounts(LineStyle::Subtotal, 2, "Total " + model::BreakCaption(sub), 1600, sum));
       AddTo(liabilities, sum);
@@ -226,7 +226,7 @@ Statement Builder::BalanceSheet() {
     page.lines.push_back(Amounts(LineStyle::Subtotal, 1, "Total Liabilities", 1600, liabilities));
     page.lines.push_back(CaptionLine(1, model::BreakCaption(5000), 1600));
     const auto netAssets =
-        AddDetails(page, select([](const Breaks& b) { return b.group == 5000; }), 2, 1600, 1);
+        addClass(select([](const Breaks& b) { return b.group == 5000; }), 2, 1600, 6);
     page.lines.push_back(Amounts(LineStyle::Subtotal, 1, "Total Net Assets", 1600, netAssets));
     std::vector<Money> both = liabilities;
     AddTo(both, netAssets);
@@ -234,30 +234,9 @@ Statement Builder::BalanceSheet() {
         Amounts(LineStyle::Total, 0, "Total Liabilities and Net Assets", 1600, both));
     s.pages.push_back(std::move(page));
   }
-  return s;
 }
 
-Statement Builder::ChangesInNetAssets() {
-  model::TSOCNetAssetsParams p;
-  p.company = model::RunCompany::Of(services_);
-  p.startDate = p.company.FiscalYearStartOf(p.company.booksClosed);
-  p.endDate = o_.to;
-  const Date yearStart = p.company.FiscalYearStartOf(o_.to);
-  registry_.Clear();
-  list_.ClearAccumulators();
-  registry_.Register(kActualActivity, {yearStart, o_.to});
-  registry_.Register(kBeginningBalance, {Date::FromDayNumber(1), yearStart.AddDays(-1)});
-  registry_.Register(kOpening, OpeningOnly(), true);
-  Pour(p);
-  registry_.SetCurrentAccumulator(kActualActivity);
-
-  Statement s;
-  s.kind = StatementKind::ChangesInNetAssets;
-  s.templateName = "pprSOCNetAssets";
-  s.title = p.Title();
-  s.dateRange = p.PeriodCaption();
-  s.setInfo = p.SetText();
-  s.wholeDollars = o_.round;
+void Builder::ChangesInNetAssets(Statement& s) {
   const std::vector<Column> columns{
       [this](const TObjectCodeOutput& l) { return Value(l, kBeginningBalance); },
       [this](const TObjectCodeOutput& l) { return Value(l, kActualActivity) - Value(l, kOpening); },
@@ -284,36 +263,9 @@ Statement Builder::ChangesInNetAssets() {
     page.lines.push_back(Amounts(LineStyle::Total, 0, "Total Net Assets", 5000, sum));
     s.pages.push_back(std::move(page));
   }
-  return s;
 }
 
-Statement Builder::FundBalance() {
-  model::TSolvaneSOCNetAssetsParams p;
-  p.company = model::RunCompany::Of(services_);
-  p.startDate = p.company.FiscalYearStartOf(p.company.booksClosed);
-  p.endDate = o_.to;
-  const Date yearStart = p.company.FiscalYearStartOf(o_.to);
-  registry_.Clear();
-  list_.ClearAccumulators();
-  registry_.Register(kActualActivity, {yearStart, o_.to});
-  registry_.Register(kBeginningBalance, {Date::FromDayNumber(1), yearStart.AddDays(-1)});
-  registry_.Register(kOpening, OpeningOnly(), true);
-  Pour(p);
-  registry_.SetCurrentAccumulator(kActualActivity);
-
-  Statement s;
-  s.kind = StatementKind::FundBalance;
-  s.templateName = "pprSolvaneSOCReport";
-  s.title = p.Title();
-  // "For the Month Ending " or "For the %s Months Ending " and the date.
-  const int months = (o_.to.Year() - yearStart.Year()) * 12 + o_.to.Month() - yearStart.Month() +
-                     (o_.to.Day() >= 15 ? 1 : 0);
-  s.dateRange = (months <= 1 ? std::string("For the Month Ending ")
-                             : Sprintf("For the %d Months Ending ", months)) +
-                o_.to.Format("mmmm, dd yyyy");
-  s.setInfo = p.SetText();
-  s.wholeDollars = o_.round;
-
+void Builder::FundBalance(Statement& s, const model::TAbstractFinancialParams& p) {
   StatementPage page;
   page.printIndex = 0;
   page.subHeading = "Funds";
@@ -363,23 +315,74 @@ Statement Builder::FundBalance() {
   if (page.lines.empty()) throw StatementMessage("There is no data to print");
   page.lines.push_back(Amounts(LineStyle::Total, 0, "Total", 1, total));
   s.pages.push_back(std::move(page));
-  return s;
 }
 
+// One run for every kind: its parameters and accumulators, the journal poured in, the
+// statement's texts, then the kind's pages.
 Statement Builder::Run() {
-  Statement s;
+  std::unique_ptr<model::TAbstractFinancialParams> p;
   switch (o_.kind) {
     case StatementKind::BalanceSheet:
-      s = BalanceSheet();
+      p = std::make_unique<BalanceSheetRunParams>();
       break;
     case StatementKind::ChangesInNetAssets:
-      s = ChangesInNetAssets();
+      p = std::make_unique<model::TSOCNetAssetsParams>();
       break;
     case StatementKind::FundBalance:
-      s = FundBalance();
+      p = std::make_unique<model::TSolvaneSOCNetAssetsParams>();
       break;
     default:
       throw Error("Unknown Report Type");
+  }
+  p->company = model::RunCompany::Of(services_);
+  p->endDate = o_.to;
+  registry_.Clear();
+  list_.ClearAccumulators();
+  const Date yearStart = p->company.FiscalYearStartOf(o_.to);
+  if (o_.kind == StatementKind::BalanceSheet) {
+    // A custom range counts the activity from its from date on.
+    if (!o_.from.IsEmpty()) {
+      if (o_.from > o_.to)
+        throw StatementMessage("Start Date must be less than or equal to End Date");
+      p->startDate = o_.from;
+    }
+    registry_.Register(kActualActivity, {p->EffectiveStart(), o_.to});
+  } else {
+    // The net-asset statements run from the first fiscal year.
+    p->startDate = p->company.FiscalYearStartOf(p->company.booksClosed);
+    registry_.Register(kActualActivity, {yearStart, o_.to});
+    registry_.Register(kBeginningBalance, {Date::FromDayNumber(1), yearStart.AddDays(-1)});
+    registry_.Register(kOpening, OpeningOnly(), true);
+  }
+  Pour(*p);
+  registry_.SetCurrentAccumulator(kActualActivity);
+
+  Statement s;
+  s.kind = o_.kind;
+  s.title = p->Title();
+  s.dateRange = p->PeriodCaption();
+  s.setInfo = p->SetText();
+  s.wholeDollars = o_.round;
+  switch (o_.kind) {
+    case StatementKind::BalanceSheet:
+      s.templateName = "pprBalanceSheet";
+      BalanceSheet(s, *p);
+      break;
+    case StatementKind::ChangesInNetAssets:
+      s.templateName = "pprSOCNetAssets";
+      ChangesInNetAssets(s);
+      break;
+    default: {
+      s.templateName = "pprSolvaneSOCReport";
+      // "For the Month Ending " or "For the %s Months Ending " and the date.
+      const int months = (o_.to.Year() - yearStart.Year()) * 12 + o_.to.Month() -
+                         yearStart.Month() + (o_.to.Day() >= 15 ? 1 : 0);
+      s.dateRange = (months <= 1 ? std::string("For the Month Ending ")
+                                 : Sprintf("For the %d Months Ending ", months)) +
+                    o_.to.Format("mmmm, dd yyyy");
+      FundBalance(s, *p);
+      break;
+    }
   }
   if (s.pages.empty()) throw StatementMessage("There is no data to print");
   if (o_.percentages) ApplyPercentages(s);

@@ -4,12 +4,16 @@
 #include <map>
 
 #include "accounts/account_structure.h"
+#include "reports/sets/segment_sets.h"
 
 namespace mb::reports::statements {
 
 bool PrintGroup::Holds(const model::TAbstractMirabookAccount& a) const {
   if (fund != -1 && a.Fund().Handle() != fund) return false;
   if (level >= 2 && a.SegmentOfLevel(level).Handle() != center) return false;
+  if (!centerGroups.empty() && std::find(centerGroups.begin(), centerGroups.end(),
+                                         a.CostCenterGroup().Handle()) == centerGroups.end())
+    return false;
   return true;
 }
 
@@ -55,6 +59,25 @@ std::vector<PrintGroup> PrintGroupsOf(const model::TMirabookAccountList& list,
         out.push_back({levelNames[i] + ": " + s->NumberNameText(), s->NumberNameText(), -1, level,
                        s->Handle()});
   }
+  const bool centers =
+      std::any_of(o.byCostCenter.begin(), o.byCostCenter.end(), [](bool b) { return b; });
+  if (centers)
+    for (const auto& gathering : o.costCenterGroups) {
+      PrintGroup g;
+      const model::TqxCostCenterGroup* head = nullptr;
+      for (const std::string& key : gathering.keys)
+        for (const auto& group : list.Segments().Groups())
+          if (sets::SameCostCenterGroupKey(sets::CostCenterGroupKey(*group), key)) {
+            if (std::find(g.centerGroups.begin(), g.centerGroups.end(), group->Handle()) ==
+                g.centerGroups.end())
+              g.centerGroups.push_back(group->Handle());
+            if (!head) head = group.get();
+          }
+      if (!head) continue;  // none of its groups has an account
+      g.column = gathering.caption.empty() ? head->NumberNameText() : gathering.caption;
+      g.caption = g.column;
+      out.push_back(std::move(g));
+    }
   return out;
 }
 

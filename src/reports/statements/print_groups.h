@@ -19,6 +19,8 @@ struct PrintGroup {
   int64_t fund = -1;    // -1: every fund
   int level = 0;        // 2-4 for a cost centre, 0 otherwise
   int64_t center = -1;
+  // A segment set's gathering of cost-centre groups: the groups' handles (empty: any).
+  std::vector<int64_t> centerGroups;
 
   // Whether an account belongs to the group.
   bool Holds(const model::TAbstractMirabookAccount& a) const;
@@ -28,7 +30,8 @@ struct PrintGroup {
 std::array<std::string, 3> CostCenterLevelNames(company::CompanyServices& services);
 
 // Organisation totals (when asked), then every fund, then every cost centre of each chosen
-// level that has accounts, sorted by number; members outside the options' selections are
+// level that has accounts, sorted by number, then, when cost centres print, each gathering
+// of cost-centre groups that has accounts; members outside the options' selections are
 // left out.
 std::vector<PrintGroup> PrintGroupsOf(const model::TMirabookAccountList& list,
                                       const std::array<std::string, 3>& levelNames,

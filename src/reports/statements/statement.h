@@ -128,7 +128,15 @@ struct StatementOptions {
   bool percentages = false;
   bool beginningOnly = false;
   bool landscape = false;
+  // Cost-centre groups a segment set gathers: each prints as one print group of its own,
+  // after the cost centres, whenever cost centres are printed.
+  struct CostCenterGroupPrint {
+    std::string caption;            // "" : the head group's number and name
+    std::vector<std::string> keys;  // the groups' keys ("[100"), the head first
+  };
+  std::vector<CostCenterGroupPrint> costCenterGroups;
   std::string setName;                     // shown as "Report using set: ..."
+  bool statementSet = false;               // setName names a statement set already applied
   std::optional<CashFlowGroups> cashFlow;  // the loaded set's cash-flow accumulators
   // A loaded set's lines per account type (7 revenue, 8 expense, ...); a type without an
   // entry prints its object codes in number order.

@@ -5,7 +5,11 @@
 #include <map>
 
 #include "core/errors.h"
+#include "core/format.h"
+#include "core/text.h"
+#include "reports/sets/segment_sets.h"
 #include "reports/sets/statement_sets.h"
+#include "store/schema.h"
 
 namespace mb::reports::statements {
 
@@ -114,6 +118,60 @@ void ApplyStatementSet(company::CompanyServices& services, const std::string& na
     if (o.objectCodes.empty()) throw StatementMessage("List of object codes returned 0");
   }
   o.setName = loaded->row.name;
+  o.statementSet = true;
+}
+
+namespace {
+
+bool IsAccountModelKind(StatementKind k) {
+  return k == StatementKind::BalanceSheet || k == StatementKind::FundBalance ||
+         k == StatementKind::ChangesInNetAssets;
+}
+
+}  // namespace
+
+void ApplyReportSet(company::CompanyServices& services, const std::string& name,
+                    StatementOptions& o) {
+  store::Database& books = services.CompanyDb();
+  sets::StatementSetStore statementSets(books);
+  const bool statement = statementSets.Find(name).has_value();
+  std::optional<sets::SegmentSetState> segment;
+  if (books.TableExists(schema::kSetManager)) {
+    sets::TdmSetManager segmentSets(books, services.GetPrompts());
+    if (segmentSets.LoadByName(name)) segment = segmentSets.State();
+  }
+  // Only the balance sheet of the account-model statements takes a statement set.
+  const bool takesStatement =
+      statement && (!IsAccountModelKind(o.kind) || o.kind == StatementKind::BalanceSheet);
+  if (!takesStatement && !segment)
+    throw StatementMessage(statement
+                               ? "The statement set \"" + name + "\" does not apply to this report."
+                               : "There is no report set named \"" + name + "\".");
+  if (takesStatement) ApplyStatementSet(services, name, o);
+  if (!segment) return;
+  if (IsAccountModelKind(o.kind))
+    o.setName = segment->name;  // loaded when the statement runs
+  else
+    for (const auto& g : sets::CostCenterGroupGroupings(segment->text))
+      o.costCenterGroups.push_back({g.caption, g.members});
+  if (o.setName.empty()) o.setName = segment->name;
+}
+
+std::vector<std::string> ReportSetNames(company::CompanyServices& services,
+                                        std::optional<int> statementSetType) {
+  store::Database& books = services.CompanyDb();
+  std::vector<std::string> names;
+  for (const auto& row : sets::StatementSetStore(books).List(statementSetType))
+    names.push_back(row.name);
+  if (books.TableExists(schema::kSetManager))
+    for (const auto& [name, handle] : sets::TdmSetManager(books, services.GetPrompts()).List())
+      names.push_back(name);
+  std::stable_sort(names.begin(), names.end(),
+                   [](const auto& a, const auto& b) { return ToUpper(a) < ToUpper(b); });
+  names.erase(std::unique(names.begin(), names.end(),
+                          [](const auto& a, const auto& b) { return EqualsNoCase(a, b); }),
+              names.end());
+  return names;
 }
 
 }  // namespace mb::reports::statements

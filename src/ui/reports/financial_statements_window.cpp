@@ -226,15 +226,12 @@ void TfrmFinRptsNew::FillSets() {
   QSignalBlocker block(sets_);
   sets_->clear();
   sets_->addItem(QStringLiteral("Default Set"));
-  const int kind = report_->currentIndex();
-  if (kind <= 2) {
-    try {
-      reports::sets::StatementSetStore store(services_.CompanyDb());
-      if (store.Open())
-        for (const auto& row : store.List(kind)) sets_->addItem(QString::fromStdString(row.name));
-    } catch (const std::exception&) {
-      // Books without a set table offer the default set only.
-    }
+  // The statement sets of the kind and the segment sets (their cost-centre groups).
+  try {
+    for (const std::string& name : st::ReportSetNames(services_, report_->currentIndex()))
+      sets_->addItem(QString::fromStdString(name));
+  } catch (const std::exception&) {
+    // Books without set tables offer the default set only.
   }
   SetChanged();
 }
@@ -331,7 +328,7 @@ TfrmReportPreview* TfrmFinRptsNew::Print() {
     try {
       st::StatementOptions o = Options();
       if (sets_->currentIndex() > 0)
-        st::ApplyStatementSet(services_, sets_->currentText().toStdString(), o);
+        st::ApplyReportSet(services_, sets_->currentText().toStdString(), o);
       report = st::StatementReport(build_(services_, o), services_.CompanyName());
     } catch (const st::StatementMessage& m) {
       btnPrint_->setEnabled(true);

@@ -19,6 +19,7 @@
 #include "reports/sets/segment_sets.h"
 #include "reports/statements/financial_statements.h"
 #include "reports/statements/print_groups.h"
+#include "reports/statements/statement_set_options.h"
 #include "shell/preconditions.h"
 #include "store/schema.h"
 #include "ui/reports/report_preview.h"
@@ -98,8 +99,8 @@ TfrmFinancialReports::TfrmFinancialReports(company::CompanyServices& services, P
   sets_->setObjectName(QStringLiteral("cbxSets"));
   sets_->addItem(QStringLiteral("(no set)"));
   try {
-    reports::sets::TdmSetManager manager(services_.CompanyDb(), prompts_);
-    for (const auto& [name, handle] : manager.List()) sets_->addItem(QString::fromStdString(name));
+    for (const std::string& name : st::ReportSetNames(services_))
+      sets_->addItem(QString::fromStdString(name));
   } catch (const std::exception&) {
     // Books without set tables simply offer no set.
   }
@@ -212,7 +213,9 @@ TfrmReportPreview* TfrmFinancialReports::Print() {
     BuildingScope scope(building_);
     btnPrint_->setEnabled(false);
     try {
-      report = st::StatementReport(build_(services_, o), services_.CompanyName());
+      st::StatementOptions withSet = o;
+      if (!o.setName.empty()) st::ApplyReportSet(services_, o.setName, withSet);
+      report = st::StatementReport(build_(services_, withSet), services_.CompanyName());
     } catch (const st::StatementMessage& m) {
       btnPrint_->setEnabled(true);
       prompts_.Information(m.what());
