@@ -12,6 +12,7 @@ namespace {
 
 std::vector<std::string> ExpandOutput(const std::vector<std::string>& argv) {
   std::vector<std::string> expanded;
+  expanded.reserve(argv.size());
   for (const std::string& a : argv) expanded.push_back(a == "-o" ? "--output" : a);
   return expanded;
 }

@@ -38,7 +38,7 @@ BackupFileChooser DialogFileChooser(QWidget* parent) {
 }
 
 void AddDataUtilityJobs(TfrmMaintenance& window, company::CompanyServices& services,
-                        Prompts& prompts, BackupFileChooser files) {
+                        Prompts& prompts, const BackupFileChooser& files) {
   window.AddJob(
       QStringLiteral("&Back Up..."),
       [&services, files](Progress& p) -> std::optional<std::string> {

@@ -26,6 +26,6 @@ BackupFileChooser DialogFileChooser(QWidget* parent);
 
 // Adds the buttons "&Back Up...", "&Restore...", "&Verify" and "Co&mpact", in that order.
 void AddDataUtilityJobs(TfrmMaintenance& window, company::CompanyServices& services,
-                        Prompts& prompts, BackupFileChooser files);
+                        Prompts& prompts, const BackupFileChooser& files);
 
 }  // namespace mb::ui
