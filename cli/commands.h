@@ -31,6 +31,7 @@ void RegisterFundAuditCommands(CommandTable& table);
 void RegisterJournalReportCommands(CommandTable& table);
 void RegisterBudgetCommands(CommandTable& table);
 void RegisterEntrySetCommands(CommandTable& table);
+void RegisterMaintenanceCommands(CommandTable& table);
 // report gl (cmd_gl.cpp), registered with the other report commands.
 int ReportGl(Session& s, const std::vector<std::string>& argv);
 
@@ -61,6 +62,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterJournalReportCommands(table);
   RegisterBudgetCommands(table);
   RegisterEntrySetCommands(table);
+  RegisterMaintenanceCommands(table);
 }
 
 }  // namespace mb::cli

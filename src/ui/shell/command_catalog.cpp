@@ -58,6 +58,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterJournalReportCommands(registry);
   RegisterBudgetCommands(registry);
   RegisterPointOfEntryCommand(registry);
+  RegisterMaintenanceCommands(registry);
 }
 
 }  // namespace mb::ui

@@ -14,4 +14,14 @@ const CommandHandler* CommandRegistry::Handler(std::string_view id) const {
   return nullptr;
 }
 
+void CommandRegistry::SetAvailability(std::string_view id, CommandAvailability available) {
+  availability_.emplace_back(std::string(id), std::move(available));
+}
+
+bool CommandRegistry::Available(std::string_view id, const TfrmMirabookMain& window) const {
+  for (const auto& [name, test] : availability_)
+    if (name == id && !test(window)) return false;
+  return true;
+}
+
 }  // namespace mb::ui

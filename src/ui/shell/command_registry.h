@@ -41,6 +41,7 @@ class TfrmMirabookMain;
 
 using CommandHandler = std::function<void(TfrmMirabookMain&)>;
 using WindowStep = std::function<void(TfrmMirabookMain&)>;
+using CommandAvailability = std::function<bool(const TfrmMirabookMain&)>;
 
 class CommandRegistry {
  public:
@@ -48,6 +49,11 @@ class CommandRegistry {
   void Add(shell::CommandDef def, CommandHandler handler);
   const shell::CommandMap& Map() const { return map_; }
   const CommandHandler* Handler(std::string_view id) const;
+  // A command that can only be used while something outside the books is there (a
+  // maintenance program's file): the window disables it otherwise, whatever the rights.
+  void SetAvailability(std::string_view id, CommandAvailability available);
+  // True for a command without an availability test.
+  bool Available(std::string_view id, const TfrmMirabookMain& window) const;
 
   // Runs when the main window has been created, before the log-on.
   void AddCreationStep(WindowStep step) { creationSteps_.push_back(std::move(step)); }
@@ -59,12 +65,16 @@ class CommandRegistry {
  private:
   shell::CommandMap map_;
   std::vector<std::pair<std::string, CommandHandler>> handlers_;
+  std::vector<std::pair<std::string, CommandAvailability>> availability_;
   std::vector<WindowStep> creationSteps_;
   std::vector<WindowStep> startupSteps_;
 };
 
 // The frame's own commands: File, Activities, Window, Help and Debug.
 void RegisterFrameCommands(CommandRegistry& registry);
+// The launch of the separate maintenance programs: Data Utilities, Rebalance Funds and
+// Rebuild Indexes.
+void RegisterMaintenanceCommands(CommandRegistry& registry);
 // Every command of the program: the frame's and each module's.
 void RegisterProgramCommands(CommandRegistry& registry);
 

@@ -107,7 +107,7 @@ void TfrmRebuildFundBalancing::Rebuild() {
 }
 
 void RegisterJournalCommands(CommandRegistry& r) {
-  const std::string debug(shell::kMenuDebug), activities(shell::kMenuActivities);
+  const std::string debug(shell::kMenuDebug);
   r.Add({.id = "DebugJrnlClassTranslator1",
          .menu = debug,
          .caption = "Jrnl Class Translator",
@@ -122,36 +122,6 @@ void RegisterJournalCommands(CommandRegistry& r) {
           TfrmRebuildFundBalancing dialog(w.Services(), &w);
           dialog.exec();
         });
-
-  // The separate rebalancing program works on the whole company while nothing else has it
-  // open, so the main window closes once it has started.
-  r.Add(
-      {.id = "RebalanceFunds1",
-       .menu = activities,
-       .caption = "&Rebalance Funds",
-       .order = 80,
-       .separatorBefore = true},
-      [](TfrmMirabookMain& w) {
-        company::CompanyServices& s = w.Services();
-        const std::string title = s.Context().applicationTitle;
-        if (!s.GetPrompts().YesNo(
-                Sprintf("In order to launch Rebalance Funds Utility, %s must be closed. Close now?",
-                        title)))
-          return;
-        if (!w.CloseAllChildWindows()) return;
-        const QString program =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("RebalanceFunds"));
-        const QStringList args{QStringLiteral("--data-root"), ToQt(s.SystemDirectory().string()),
-                               QStringLiteral("--company"), ToQt(s.SubDirectory())};
-        const QString caption = w.windowTitle();
-        w.setWindowTitle(caption + QStringLiteral(" - Rebalance Funds"));
-        if (!QFileInfo(program).isExecutable() || !QProcess::startDetached(program, args)) {
-          w.setWindowTitle(caption);
-          s.GetPrompts().Error("Cannot open data Rebalance Funds Utility.");
-          return;
-        }
-        QTimer::singleShot(300, &w, [&w] { w.ForceQuit(); });
-      });
 }
 
 }  // namespace mb::ui

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -335,6 +337,15 @@ QAction* TfrmMirabookMain::CommandAction(std::string_view id) const {
 
 QString TfrmMirabookMain::UserNameShown() const { return userName_->text(); }
 
+QString TfrmMirabookMain::ProgramDirectory() const {
+  return programDirectory_.isEmpty() ? QCoreApplication::applicationDirPath() : programDirectory_;
+}
+
+bool TfrmMirabookMain::StartProgram(const QString& program, const QStringList& arguments) {
+  if (startProgram) return startProgram(program, arguments);
+  return QFileInfo(program).isExecutable() && QProcess::startDetached(program, arguments);
+}
+
 void TfrmMirabookMain::TasksClicked(QListWidgetItem* item) {
   const QString id = item->data(Qt::UserRole).toString();
   if (!id.isEmpty()) Invoke(FromQt(id));
@@ -363,7 +374,7 @@ void TfrmMirabookMain::ApplyAccessPlan(const shell::AccessPlan& plan) {
   for (const auto& c : plan.commands) {
     if (QAction* a = CommandAction(c.id)) {
       a->setVisible(c.visible);
-      a->setEnabled(c.enabled);
+      a->setEnabled(c.enabled && commands_.Available(c.id, *this));
     }
   }
   UpdateMenuVisibility();

@@ -15,6 +15,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -93,6 +94,15 @@ class TfrmMirabookMain : public QMainWindow, private shell::MainFrame {
   QMenu* DebugMenu() const { return debugMenu_; }
   QString UserNameShown() const;
 
+  // The folder of the program's own files, where the maintenance programs lie (the
+  // program's folder unless set).
+  QString ProgramDirectory() const;
+  void SetProgramDirectory(QString dir) { programDirectory_ = std::move(dir); }
+  // Starts a separate program without waiting for it; false when it cannot be started.
+  // Tests replace `startProgram` to see what would be started.
+  bool StartProgram(const QString& program, const QStringList& arguments);
+  std::function<bool(const QString& program, const QStringList& arguments)> startProgram;
+
   // Frame commands.
   void PrinterSetup();
   void LogonDifferentUser();
@@ -168,6 +178,7 @@ class TfrmMirabookMain : public QMainWindow, private shell::MainFrame {
   std::unique_ptr<QPrinter> printer_;
   QPointer<QWidget> calculator_;
   QPointer<QWidget> help_;
+  QString programDirectory_;
   bool forceQuit_ = false;
 };
 
