@@ -3,8 +3,7 @@
 //   build/bench/bench_agings add DIR INVOICES [CLIENTS]
 //       makes object code 1200 a receivables control account (type R) when it is not one,
 //       adds CLIENTS clients (default 5,000) on 01-100-1200 and INVOICES one-line invoices
-//       (class jeARBILL, through the journal import), then receives every third invoice in
-//       part through the journal import.
+//       (class jeARBILL, dated over 2026, through the journal import).
 //   build/bench/bench_agings run DIR [THROUGH]
 //       computes the payables aging of 01-100-2010 and the receivables aging of 01-100-1200
 //       as of THROUGH (default 12/31/2026) three times each and prints each time, the rows

@@ -150,5 +150,79 @@ TEST_F(NameReportsCli, AgingsAgreeWithTheTrialBalanceAndMatchTheGoldenExports) {
   EXPECT_NE(r.out.find("V2,Best Paper,0.00,0.00,50.00,0.00,50.00"), std::string::npos) << r.out;
 }
 
+TEST_F(NameReportsCli, OtherReportsFormatsAndRefusals) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {{"ledger", "--side", "payables", "--account", "01-100-2010", "--through", "05/31/2026"},
+       {"\"Accounts Payable Subsidiary Ledger\"", "\"V1\",\"Acme Supply\",\"370.00\"",
+        "\"$650.00\""}},
+      {{"ledger", "--side", "receivables", "--account", "01-100-1200", "--through", "05/31/2026"},
+       {"\"C1\",\"Acme School\",\"350.00\"", "\"$470.00\""}},
+      {{"detail", "--side", "payables", "--from", "01/01/2026", "--to", "06/30/2026", "--names",
+        "V2:V2"},
+       {"\"Detail By Selected Vendors\"", "\"B-3\"", "\"200.00\""}},
+      {{"detail", "--side", "receivables", "--account", "01-100-1200", "--from", "02/01/2026",
+        "--to", "03/31/2026", "--names", "C1:C1"},
+       {"\"OPENING BALANCE\"", "\"INV-1\"", "\"300.00\"", "\"R-1\""}},
+      {{"billing-summary", "--from", "02/01/2026", "--to", "05/31/2026", "--type", "E"},
+       {"\"Receivable Type: E\"", "\"C1\",\"Acme School\",\"300.00\",\"100.00\""}},
+      {{"names", "--side", "vendors", "--detail", "--by-name"},
+       {"\"Detail Vendor Listing\"", "\"Sorted by Vendor Name\"", "\"Ann, 555-0101\""}},
+      {{"names", "--side", "clients"}, {"\"Summary Receivable Listing\"", "\"01-100-1200\""}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"report"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--format", "text"});
+    const CliResult r = cli_->Run(args);
+    ASSERT_EQ(r.exitCode, 0) << c.args[0] << ": " << r.err;
+    for (const auto& part : c.expected)
+      EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+  }
+
+  // Files: PDF and workbook.
+  for (const char* ext : {"pdf", "xlsx"}) {
+    const auto file = cli_->Scratch(std::string("aging.") + ext);
+    const CliResult r = cli_->Run({"report", "aging", "--side", "receivables", "--account",
+                                   "01-100-1200", "--through", "05/31/2026", "-o", file.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string head = Slurp(file).substr(0, 4);
+    EXPECT_EQ(head, std::string(ext) == "pdf" ? "%PDF" : "PK\x03\x04");
+  }
+
+  // Refusals name what is wrong and write nothing.
+  struct Bad {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  } bad[] = {
+      {{"aging", "--through", "05/31/2026"}, 2, "--side"},
+      {{"aging", "--side", "vendors"}, 2, "--side must be payables or receivables"},
+      {{"aging", "--side", "payables"}, 2, "--account is required"},
+      {{"aging", "--side", "payables", "--account", "01-100-1200"}, 2, "--account"},
+      {{"aging", "--side", "receivables", "--names", "C2"}, 2, "--names"},
+      {{"aging", "--side", "receivables", "--account", "01-100-1200", "--format", "xml"},
+       2,
+       "--format"},
+      // The receivables aging takes the through date as given: none selects nothing.
+      {{"aging", "--side", "receivables", "--account", "01-100-1200"},
+       1,
+       "There is nothing to print."},
+      {{"billing-summary", "--from", "01/01/2026", "--to", "05/31/2026", "--type", "Q"},
+       1,
+       "Invalid Receivable Type Code {Q}"},
+      {{"names", "--side", "vendors", "--names", "X1:X9"}, 1, "There is nothing to print."},
+  };
+  for (const auto& b : bad) {
+    std::vector<std::string> args = {"report"};
+    args.insert(args.end(), b.args.begin(), b.args.end());
+    const CliResult r = cli_->Run(args);
+    EXPECT_EQ(r.exitCode, b.exitCode) << b.message << ": " << r.err;
+    EXPECT_NE(r.err.find(b.message), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace mb::test
