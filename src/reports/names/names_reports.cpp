@@ -499,7 +499,7 @@ NameDetail TdmARDetailByClient::Compute(const NameRange& range, Date start, Date
                                         int64_t controlAccount) {
   const Date b = services_.BooksClosedDate();
   if (end.IsEmpty()) end = Date::Today();
-  if (!b.IsEmpty() && (start.IsEmpty() || start < b.AddDays(1))) start = b.AddDays(1);
+  if (!b.IsEmpty() && (start.IsEmpty() || start < b)) start = b.AddDays(1);
   const auto& type = names::TReceivableTypeInfo::Of(ReceivableTypeOf(services_, controlAccount));
   const auto texts = AccountTexts(services_);
   store::Database& db = services_.CompanyDb();
