@@ -1,5 +1,6 @@
 // report fund-audit: the due to / due from audit of a date range, in journal-entries or
-// source-entries mode, as the text export, CSV, PDF or JSON (one object per line).
+// source-entries mode, as the text export, CSV, PDF, a workbook or JSON (one object per
+// line).
 //
 // When an account of the journal cannot be found the audit stops: the reason and the row
 // go to standard error and to "AuditError.RIP" in the working directory.
@@ -13,12 +14,13 @@
 #include "render/report_painter.h"
 #include "reports/fund_audit.h"
 #include "reports/report_export.h"
+#include "reports/report_xlsx.h"
 
 namespace mb::cli {
 
 namespace {
 
-enum class AuditFormat { Text, Csv, Pdf, Json };
+enum class AuditFormat { Text, Csv, Pdf, Json, Xlsx };
 
 AuditFormat ChooseAuditFormat(const Args& args, const std::string& output) {
   auto endsWith = [&](const char* suffix) {
@@ -30,11 +32,13 @@ AuditFormat ChooseAuditFormat(const Args& args, const std::string& output) {
     if (*f == "csv") return AuditFormat::Csv;
     if (*f == "pdf") return AuditFormat::Pdf;
     if (*f == "json") return AuditFormat::Json;
-    throw UsageError("--format must be text, csv, pdf or json");
+    if (*f == "xlsx") return AuditFormat::Xlsx;
+    throw UsageError("--format must be text, csv, pdf, xlsx or json");
   }
   if (endsWith(".pdf")) return AuditFormat::Pdf;
   if (endsWith(".csv")) return AuditFormat::Csv;
   if (endsWith(".json")) return AuditFormat::Json;
+  if (endsWith(".xlsx")) return AuditFormat::Xlsx;
   return AuditFormat::Text;
 }
 
@@ -70,7 +74,7 @@ int ReportFundAudit(Session& s, const std::vector<std::string>& argv) {
               "journal: the due to / due from accounts; source: the source rows' accounts")
       .Option("from", "DATE", "first date (default: the day after the books-closed date)")
       .Option("to", "DATE", "last date of the balancing transactions listed")
-      .Option("format", "text|csv|pdf|json",
+      .Option("format", "text|csv|pdf|xlsx|json",
               "output format (default: from the file name, else text)")
       .Option("output", "FILE", "write to FILE (-o FILE; '-' or none: standard output)");
   std::vector<std::string> expanded;
@@ -101,6 +105,7 @@ int ReportFundAudit(Session& s, const std::vector<std::string>& argv) {
   const std::string output = args.GetOr("output", "-");
   const AuditFormat format = ChooseAuditFormat(args, output);
   if (format == AuditFormat::Pdf && output == "-") throw UsageError("PDF output needs -o FILE");
+  if (format == AuditFormat::Xlsx && output == "-") throw UsageError("--format xlsx needs -o FILE");
 
   s.OpenCompany();
   const Date start = from ? *from : reports::FundAuditDefaultStart(s.Services());
@@ -127,6 +132,10 @@ int ReportFundAudit(Session& s, const std::vector<std::string>& argv) {
     render::WritePdf(render::LayOut(*report), output);
     return 0;
   }
+  if (format == AuditFormat::Xlsx) {
+    reports::WriteXlsxExport(*report, output);
+    return 0;
+  }
   const auto kind =
       format == AuditFormat::Text ? reports::ExportKind::Text : reports::ExportKind::Csv;
   if (output == "-") {
@@ -145,7 +154,7 @@ int ReportFundAudit(Session& s, const std::vector<std::string>& argv) {
 
 void RegisterFundAuditCommands(CommandTable& table) {
   table.Add({"report", "fund-audit",
-             "audit the due to / due from balancing of a date range (text, CSV, PDF, JSON)",
+             "audit the due to / due from balancing of a date range (text, CSV, PDF, XLSX, JSON)",
              ReportFundAudit});
 }
 

@@ -32,6 +32,8 @@ void RegisterJournalReportCommands(CommandTable& table);
 void RegisterBudgetCommands(CommandTable& table);
 void RegisterEntrySetCommands(CommandTable& table);
 void RegisterMaintenanceCommands(CommandTable& table);
+// report aging, ledger, detail, billing-summary, names (cmd_name_reports.cpp).
+void RegisterNameReportCommands(CommandTable& table);
 // report gl (cmd_gl.cpp), registered with the other report commands.
 int ReportGl(Session& s, const std::vector<std::string>& argv);
 
@@ -63,6 +65,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterBudgetCommands(table);
   RegisterEntrySetCommands(table);
   RegisterMaintenanceCommands(table);
+  RegisterNameReportCommands(table);
 }
 
 }  // namespace mb::cli

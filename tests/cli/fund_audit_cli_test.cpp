@@ -80,6 +80,11 @@ TEST(FundAuditCli, BothModesGoldenExportRangeAndRefusals) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Slurp(pdf).substr(0, 5), "%PDF-");
   std::filesystem::remove(pdf);
+  const std::filesystem::path xlsx = cli.Scratch("fund_audit.xlsx");
+  r = cli.Run({"report", "fund-audit", "--mode", "journal", "--from", "03/01/2026", "--to",
+               "03/31/2026", "--format", "xlsx", "-o", xlsx.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Slurp(xlsx).substr(0, 4), std::string("PK\x03\x04"));
 
   // Nothing in the range; bad arguments name the option.
   r = cli.Run(
@@ -95,6 +100,7 @@ TEST(FundAuditCli, BothModesGoldenExportRangeAndRefusals) {
       {{"--mode", "journal"}, "--to"},
       {{"--mode", "journal", "--from", "03/31/2026", "--to", "03/01/2026"}, "--to"},
       {{"--mode", "journal", "--to", "03/31/2026", "--format", "xml"}, "--format"},
+      {{"--mode", "journal", "--to", "03/31/2026", "--format", "xlsx"}, "-o FILE"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"report", "fund-audit"};

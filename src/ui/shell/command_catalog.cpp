@@ -30,6 +30,7 @@ void RegisterGlActivityCommand(CommandRegistry& registry);
 void RegisterJournalReportCommands(CommandRegistry& registry);
 void RegisterBudgetCommands(CommandRegistry& registry);
 void RegisterPointOfEntryCommand(CommandRegistry& registry);
+void RegisterNameReportCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -59,6 +60,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterBudgetCommands(registry);
   RegisterPointOfEntryCommand(registry);
   RegisterMaintenanceCommands(registry);
+  RegisterNameReportCommands(registry);
 }
 
 }  // namespace mb::ui
