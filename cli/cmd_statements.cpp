@@ -15,6 +15,9 @@ namespace mb::cli {
 
 // The report commands' writer (cmd_report.cpp): the format from --format or the file name.
 void WriteReportAs(const reports::Report& report, const Args& args, const std::string& output);
+// The allocated statement of --allocation-set (cmd_allocations.cpp).
+reports::statements::Statement AllocatedStatementFor(
+    Session& s, const Args& args, const reports::statements::StatementOptions& o);
 
 namespace {
 
@@ -112,6 +115,9 @@ int ReportStatement(Session& s, const std::vector<std::string>& argv) {
               "repeat for several (default: organization)",
               true)
       .Option("set", "NAME", "arrange the statement by a saved report set")
+      .Option("allocation-set", "FILE", "revenue-expenses after this cost-allocation set")
+      .Option("fund", "FUND", "with --allocation-set: the fund to allocate in")
+      .Option("range", "NAME=FROM:TO", "with --allocation-set: a parameter's own range", true)
       .Flag("round", "round every amount to the nearest dollar (halves to even)")
       .Flag("percentages", "print each amount's percent of its category total")
       .Flag("show-zero", "print lines whose amounts are all zero")
@@ -197,7 +203,8 @@ int ReportStatement(Session& s, const std::vector<std::string>& argv) {
       else
         o.setName = *set;
     }
-    statement = st::BuildStatement(s.Services(), o);
+    statement = args.Get("allocation-set") ? AllocatedStatementFor(s, args, o)
+                                           : st::BuildStatement(s.Services(), o);
   } catch (const st::StatementMessage& m) {
     s.GetPrompts().Information(m.what());
     throw Refused();

@@ -72,9 +72,9 @@ void TAbstractMethod::Run(TPostCostAccountsAPI& api, const std::string& accumula
 }
 
 const std::vector<std::string>& TMethodFactory::MethodNames() {
-  static const std::vector<std::string> names{kDirectCost,       kDirectRevenue,
-                                              kFixedNumericValue, kFixedPercentage,
-                                              kTotalBySpecificAccount, kWeightedAverage};
+  static const std::vector<std::string> names{
+      kDirectCost,      kDirectRevenue,          kFixedNumericValue,
+      kFixedPercentage, kTotalBySpecificAccount, kWeightedAverage};
   return names;
 }
 

@@ -62,9 +62,8 @@ class TPostCostAccountsAPI {
   virtual void Begin() = 0;
   // Moves percentage (25.0000 = 25 %) of the pool group's accounts of the area to the
   // benefitting group.
-  virtual void Distribute(const std::string& description, int64_t fund, int methodNumber,
-                          Area area, Money percentage, int64_t benefittingGroup,
-                          int64_t poolGroup) = 0;
+  virtual void Distribute(const std::string& description, int64_t fund, int methodNumber, Area area,
+                          Money percentage, int64_t benefittingGroup, int64_t poolGroup) = 0;
   virtual void End() = 0;
 };
 

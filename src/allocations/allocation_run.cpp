@@ -17,7 +17,12 @@ void RegisterParameterAccumulators(TPostCostsSet& set, const model::TAccumRuleLi
   for (auto& p : set.parameters) registry.Register(p.AccumulatorKey(), *p.rule, true);
 }
 
-std::string KeyOfGroup(const model::TqxCostCenterGroup& g) { return g.NumberText(); }
+std::string KeyOfGroup(const model::TqxCostCenterGroup& g) {
+  // System accounts stand in a group of empty cost centres: no key, never allocated.
+  for (int i = 0; i < 3; ++i)
+    if (g.Center(i).Width() > 0 && g.Center(i).OwnHandle() <= 0) return {};
+  return g.NumberText();
+}
 
 const model::TqxCostCenterGroup* GroupOfKey(model::TMirabookAccountList& list,
                                             const std::string& key) {
@@ -75,7 +80,8 @@ void ModelAccountsApi::Distribute(const std::string& description, int64_t fund, 
                                   int64_t poolGroup) {
   const model::TqxCostCenterGroup& pool = Group(poolGroup);
   const model::TqxCostCenterGroup& target = Group(benefittingGroup);
-  const char* method = TMethodFactory::MethodNames().at(static_cast<size_t>(methodNumber) - 1).c_str();
+  const char* method =
+      TMethodFactory::MethodNames().at(static_cast<size_t>(methodNumber) - 1).c_str();
   list_.Distribute(
       fund, pool.Handle(), static_cast<int>(area), fund,
       {target.Center(0).OwnHandle(), target.Center(1).OwnHandle(), target.Center(2).OwnHandle()},

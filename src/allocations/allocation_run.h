@@ -56,7 +56,7 @@ void RegisterParameterAccumulators(TPostCostsSet& set, const model::TAccumRuleLi
 // number is not a cost centre of the chart.
 const model::TqxCostCenterGroup* GroupOfKey(model::TMirabookAccountList& list,
                                             const std::string& key);
-// The key text of a group.
+// The key text of a group; "" for the group of empty cost centres (system accounts).
 std::string KeyOfGroup(const model::TqxCostCenterGroup& g);
 
 // The account API of a run (TPostCostAccountsAPI) over an account list.

@@ -109,7 +109,8 @@ int OidOf(const fs::path& file, const NumberedLine& l, const std::vector<std::st
   int oid = 0;
   const auto r = std::from_chars(t.data(), t.data() + t.size(), oid);
   if (r.ec != std::errc() || r.ptr != t.data() + t.size())
-    throw Error(Sprintf("%s line %d: %s is not a number", file.filename().string(), l.number, kOid));
+    throw Error(
+        Sprintf("%s line %d: %s is not a number", file.filename().string(), l.number, kOid));
   return oid;
 }
 
@@ -273,10 +274,11 @@ std::vector<SetFileEntry> ListSetFiles(const fs::path& companyDirectory) {
 
 fs::path SetFilePath(const fs::path& companyDirectory, const std::string& setName) {
   // The name becomes a file name inside the company directory and nowhere else.
-  const bool bad = setName.empty() || setName == "." || setName == ".." ||
-                   std::any_of(setName.begin(), setName.end(), [](char c) {
-                     return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20;
-                   });
+  const bool bad =
+      setName.empty() || setName == "." || setName == ".." ||
+      std::any_of(setName.begin(), setName.end(), [](char c) {
+        return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20;
+      });
   if (bad) throw Error("A set name cannot be empty or hold / \\ : or control characters");
   return companyDirectory / (setName + kSetFileExtension);
 }

@@ -129,9 +129,8 @@ bool AllocationWorksheet::Delete() {
 }
 
 void AllocationWorksheet::Select(int index) {
-  selected_ = parameters_.empty()
-                  ? -1
-                  : std::clamp(index, 0, static_cast<int>(parameters_.size()) - 1);
+  selected_ =
+      parameters_.empty() ? -1 : std::clamp(index, 0, static_cast<int>(parameters_.size()) - 1);
 }
 
 const ParameterRow* AllocationWorksheet::Current() const {

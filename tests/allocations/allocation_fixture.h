@@ -43,8 +43,8 @@ class AllocationBooks : public ::testing::Test, public EngineFixture {
         << Prompts().LastText();
   }
 
-  static void AddParameter(TPostCostsSet& set, int oid, const std::string& name,
-                           const char* method, const std::string& pool, Area area,
+  static void AddParameter(TPostCostsSet& set, int oid, const std::string& name, const char* method,
+                           const std::string& pool, Area area,
                            const std::vector<InstructionSpec>& instructions) {
     TAllocationParameter p;
     p.oid = oid;

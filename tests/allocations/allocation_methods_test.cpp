@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "allocation_fixture.h"
+#include "allocations/allocated_reports.h"
 #include "core/errors.h"
 
 namespace mb::allocations::test {
@@ -136,8 +137,9 @@ TEST_F(AllocationRun, AreaExclusionAndDesignatorDecideWhatMoves) {
   Entry("01-100-6100", "01-100-1010", "400.00");
   Entry("01-100-1010", "01-100-5010", "200.00");
   // Supplies never move; salaries carry the SALARIES designator.
-  Books().Execute("UPDATE \"Segments\" SET \"Exclude From Allocations\" = 1 WHERE \"PKey_Segment\" = :h",
-                  {{"h", Value(Segment(accounts::kObjectCodeLevel, 6100))}});
+  Books().Execute(
+      "UPDATE \"Segments\" SET \"Exclude From Allocations\" = 1 WHERE \"PKey_Segment\" = :h",
+      {{"h", Value(Segment(accounts::kObjectCodeLevel, 6100))}});
   Books().Execute("UPDATE \"Segments\" SET \"Allocate Salaries\" = 1 WHERE \"PKey_Segment\" = :h",
                   {{"h", Value(Segment(accounts::kObjectCodeLevel, 6010))}});
   Entry("01-200-6010", "01-200-1010", "60.00");
@@ -191,7 +193,8 @@ TEST_F(AllocationRun, TwoParametersCreateAndLoseNothingAndMoveOnlyWhatIsLeft) {
   // moves half of 200 (what the first left there included) to 300.
   AddParameter(set, 1, "First", kFixedNumericValue, "100", Area::Both, {{"200", "1"}});
   AddParameter(set, 2, "Second", kFixedPercentage, "100", Area::Both, {{"300", "100"}});
-  AddParameter(set, 3, "Third", kFixedPercentage, "200", Area::Expense, {{"300", "50"}, {"200", "50"}});
+  AddParameter(set, 3, "Third", kFixedPercentage, "200", Area::Expense,
+               {{"300", "50"}, {"200", "50"}});
   Allocate(set);
   EXPECT_EQ(Total(7), revenueBefore);
   EXPECT_EQ(Total(8), expenseBefore);
@@ -233,6 +236,46 @@ TEST_F(AllocationRun, AGroupTheChartDoesNotHoldIsNamedInTheError) {
     FAIL();
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "The cost center group \"999\" is not in the chart of accounts");
+  }
+}
+
+TEST_F(AllocationRun, ASetThatMovesNothingLeavesTheStatementAsItWas) {
+  Entry("01-100-6010", "01-100-1010", "1000.00");
+  Entry("01-100-1010", "01-100-5010", "800.00");
+  AllocatedStatementOptions o;
+  o.from = Date::Ymd(2026, 1, 1);
+  o.to = Date::Ymd(2026, 12, 31);
+  o.byFund = o.byCostCenterGroup = true;
+  const auto plain = BuildAllocatedStatement(Services(), nullptr, o);
+  TPostCostsSet set;
+  set.fundName = "General Fund";
+  // Direct revenue of departments without revenue: every base is 0.
+  AddParameter(set, 1, "By revenue", kDirectRevenue, "100", Area::Both, {{"200"}, {"300"}});
+  o.rules.Add("By revenue", o.from, o.to);
+  const auto allocated = BuildAllocatedStatement(Services(), &set, o);
+  EXPECT_TRUE(allocated.worksheet.moves.empty());
+  ASSERT_EQ(allocated.statement.pages.size(), plain.statement.pages.size());
+  for (size_t p = 0; p < plain.statement.pages.size(); ++p) {
+    const auto& a = allocated.statement.pages[p];
+    const auto& b = plain.statement.pages[p];
+    EXPECT_EQ(a.subHeading, b.subHeading);
+    ASSERT_EQ(a.lines.size(), b.lines.size());
+    for (size_t i = 0; i < a.lines.size(); ++i) {
+      EXPECT_EQ(a.lines[i].caption, b.lines[i].caption);
+      EXPECT_EQ(a.lines[i].amounts, b.lines[i].amounts);
+    }
+  }
+  const auto empty = WorksheetStatement(allocated.worksheet, CrossTab::AllocatedFrom);
+  ASSERT_EQ(empty.pages.size(), 1u);
+  EXPECT_EQ(empty.pages[0].lines.size(), 1u);  // "Nothing was allocated"
+
+  // The same run without a range for the parameter stops with the rule message.
+  o.rules = {};
+  try {
+    BuildAllocatedStatement(Services(), &set, o);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "You have not set an accumulator rule for one of your parameters");
   }
 }
 

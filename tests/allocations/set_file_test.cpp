@@ -103,11 +103,10 @@ TEST(AllocationSetFile, ReadsMissingPartsAndRefusesBrokenLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.methods);
     const auto bad = dir.Path() / "bad.cai";
-    Write(bad,
-          std::string("<StartParameterInfo>\nOID_Parameter=0,\"MethodName=Fixed Numeric "
-                      "Value\",\"DefaultArea=Expense Only\"\n<EndParameterInfo>\n"
-                      "<StartMethodInfo>\n") +
-              c.methods + "\n<EndMethodInfo>\n");
+    Write(bad, std::string("<StartParameterInfo>\nOID_Parameter=0,\"MethodName=Fixed Numeric "
+                           "Value\",\"DefaultArea=Expense Only\"\n<EndParameterInfo>\n"
+                           "<StartMethodInfo>\n") +
+                   c.methods + "\n<EndMethodInfo>\n");
     TPostCostsSet s;
     try {
       s.LoadFromFile(bad);
