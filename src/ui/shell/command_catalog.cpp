@@ -28,6 +28,7 @@ void Register1099Command(CommandRegistry& registry);
 void RegisterFundAuditCommands(CommandRegistry& registry);
 void RegisterGlActivityCommand(CommandRegistry& registry);
 void RegisterAllocationWorksheetCommand(CommandRegistry& registry);
+void RegisterAllocatedReportsCommand(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -54,6 +55,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFundAuditCommands(registry);
   RegisterGlActivityCommand(registry);
   RegisterAllocationWorksheetCommand(registry);
+  RegisterAllocatedReportsCommand(registry);
 }
 
 }  // namespace mb::ui
