@@ -14,6 +14,10 @@
 
 namespace mb::cli {
 
+// The allocated statement of --allocation-set (cmd_allocations.cpp).
+reports::statements::Statement AllocatedStatementFor(
+    Session& s, const Args& args, const reports::statements::StatementOptions& o);
+
 namespace {
 
 namespace st = reports::statements;
@@ -110,6 +114,9 @@ int ReportStatement(Session& s, const std::vector<std::string>& argv) {
               "repeat for several (default: organization)",
               true)
       .Option("set", "NAME", "arrange the statement by a saved report set")
+      .Option("allocation-set", "FILE", "revenue-expenses after this cost-allocation set")
+      .Option("fund", "FUND", "with --allocation-set: the fund to allocate in")
+      .Option("range", "NAME=FROM:TO", "with --allocation-set: a parameter's own range", true)
       .Flag("round", "round every amount to the nearest dollar (halves to even)")
       .Flag("percentages", "print each amount's percent of its category total")
       .Flag("show-zero", "print lines whose amounts are all zero")
@@ -191,7 +198,8 @@ int ReportStatement(Session& s, const std::vector<std::string>& argv) {
   st::Statement statement;
   try {
     if (auto set = args.Get("set")) st::ApplyReportSet(s.Services(), *set, o);
-    statement = st::BuildStatement(s.Services(), o);
+    statement = args.Get("allocation-set") ? AllocatedStatementFor(s, args, o)
+                                           : st::BuildStatement(s.Services(), o);
   } catch (const st::StatementMessage& m) {
     s.GetPrompts().Information(m.what());
     throw Refused();

@@ -34,6 +34,7 @@ void RegisterEntrySetCommands(CommandTable& table);
 void RegisterMaintenanceCommands(CommandTable& table);
 // report aging, ledger, detail, billing-summary, names (cmd_name_reports.cpp).
 void RegisterNameReportCommands(CommandTable& table);
+void RegisterAllocationCommands(CommandTable& table);
 // report gl (cmd_gl.cpp), registered with the other report commands.
 int ReportGl(Session& s, const std::vector<std::string>& argv);
 
@@ -66,6 +67,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterEntrySetCommands(table);
   RegisterMaintenanceCommands(table);
   RegisterNameReportCommands(table);
+  RegisterAllocationCommands(table);
 }
 
 }  // namespace mb::cli

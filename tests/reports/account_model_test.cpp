@@ -309,9 +309,9 @@ TEST_F(AccountModel, MovingAQuarterOfTwoAccumulators) {
     EXPECT_EQ(to->ValueByName(name), M("250"));
     EXPECT_EQ(from->ValueByName(name), M("750"));
   }
-  // The balance subtracts what went out twice (kept as the reports were built against).
+  // What went out is gone once: the balance is the value.
   registry_.SetCurrentAccumulator("Actual");
-  EXPECT_EQ(from->Balance(), M("500"));
+  EXPECT_EQ(from->Balance(), M("750"));
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].name, "Actual");
   EXPECT_EQ(records[0].key, "0");

@@ -484,6 +484,10 @@ void TMirabookAccountList::MovePercentage(TAbstractMirabookAccount& source,
                                    enabledOnly, report);
 }
 
+void TMirabookAccountList::BeginAllocationStep() {
+  for (const auto& a : accounts_) a->Accumulators().BeginAllocationStep();
+}
+
 int TMirabookAccountList::Distribute(int64_t fund, int64_t group, int typeFilter,
                                      int64_t targetFund, std::array<int64_t, 3> targetCostCenters,
                                      Money percent, bool enabledOnly, const std::any& callerData,

@@ -142,6 +142,9 @@ class TMirabookAccountList final : public IAccountListSystemAccounts {
   void MovePercentage(TAbstractMirabookAccount& source, TAbstractMirabookAccount& target,
                       Money percent, bool enabledOnly,
                       const std::function<void(const MoveRecord&)>& report = {});
+  // Starts an allocation step in every account: the moves that follow take their shares of
+  // the values as they stand now (one allocation parameter is one step).
+  void BeginAllocationStep();
   using DistributeReport =
       std::function<void(const TAbstractMirabookAccount& source,
                          const TAbstractMirabookAccount& target, const MoveRecord&)>;

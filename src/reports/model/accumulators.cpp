@@ -167,18 +167,22 @@ void TNewAccumulators::Add(const TNewAccumulatorController& registry, std::strin
 }
 
 void TNewAccumulators::Reset() {
-  for (auto& a : items_) a.amount = a.copyOfAmount = a.allocatedOut = Money();
+  for (auto& a : items_) a.amount = a.copyOfAmount = a.allocatedOut = a.allocatedOutBeforeStep = Money();
 }
 
 void TNewAccumulators::ResetEnabled(const TNewAccumulatorController& registry) {
   for (auto& a : items_)
     if (a.line >= static_cast<int>(registry.Lines().size()) || registry.IsEnabled(a.line))
-      a.amount = a.copyOfAmount = a.allocatedOut = Money();
+      a.amount = a.copyOfAmount = a.allocatedOut = a.allocatedOutBeforeStep = Money();
 }
 
 bool TNewAccumulators::AnyNonZero() const {
   return std::any_of(items_.begin(), items_.end(),
-                     [](const TNewAccumulator& a) { return !a.amount.IsZero(); });
+                     [](const TNewAccumulator& a) { return !a.Value().IsZero(); });
+}
+
+void TNewAccumulators::BeginAllocationStep() {
+  for (auto& a : items_) a.allocatedOutBeforeStep = a.allocatedOut;
 }
 
 void TNewAccumulators::CopyAdd(const TNewAccumulatorController& registry,
@@ -202,7 +206,7 @@ void TNewAccumulators::MovePercentage(const TNewAccumulatorController& registry,
   for (int line : lines) {
     const bool known = line < static_cast<int>(registry.Lines().size());
     if (enabledOnly && known && !registry.IsEnabled(line)) continue;
-    const Money moved = PercentOf(source.GetAccumulator(line).amount, percent);
+    const Money moved = PercentOf(source.GetAccumulator(line).MoveBase(), percent);
     TNewAccumulator& t = target.GetAccumulator(line);
     const Money before = t.Value();
     if (!same) {

@@ -7,9 +7,11 @@
 // account adds its signed amount to every enabled line whose rule accepts the message's
 // date. Amounts are ten-thousandths; sums are exact.
 //
-// The value of an accumulator is amount - allocated out. The balance of an account (see
-// TAbstractMirabookAccount::Balance) subtracts allocated out once more; the two readings
-// agree until an allocation has moved something out of the account.
+// The value of an accumulator is amount - allocated out, and the balance of an account is
+// the value of its current accumulator: money an allocation moved out is gone once. A move
+// takes its percentage of what the account held when the current allocation step began
+// (BeginAllocationStep), so the shares of one step all come from the same base while a
+// later step moves only what the earlier ones left.
 #pragma once
 
 #include <cstdint>
@@ -102,7 +104,10 @@ struct TNewAccumulator {
   Money amount;
   Money copyOfAmount;
   Money allocatedOut;
+  Money allocatedOutBeforeStep;  // allocated out when the current allocation step began
   int line = -1;
+  // What a move of the current step takes its percentage of.
+  Money MoveBase() const { return amount - allocatedOutBeforeStep; }
   Money Value() const { return amount - allocatedOut; }
 };
 
@@ -135,10 +140,13 @@ class TNewAccumulators {
   void Reset();
   void ResetEnabled(const TNewAccumulatorController& registry);
   bool AnyNonZero() const;
+  // Starts an allocation step: later moves take their share of the values as they are now.
+  void BeginAllocationStep();
   // Adds the values of other's enabled lines into this set.
   void CopyAdd(const TNewAccumulatorController& registry, const TNewAccumulators& other);
   // Moves percent (ten-thousandths of a percent: 25.0000 = 25 %) of every line of source
-  // (only enabled lines when enabledOnly) into target; when source and target are the same
+  // (only enabled lines when enabledOnly), taken of the line's value at the start of the
+  // current allocation step, into target; when source and target are the same
   // set nothing moves. Calls report for every line that is not hidden.
   static void MovePercentage(const TNewAccumulatorController& registry, TNewAccumulators& source,
                              TNewAccumulators& target, Money percent, bool enabledOnly,

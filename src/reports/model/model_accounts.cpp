@@ -142,7 +142,7 @@ std::string TAbstractMirabookAccount::AccountName() const {
 
 Money TAbstractMirabookAccount::Balance() const {
   const TNewAccumulator* a = accums_.Find(list_.Registry().CurrentLine());
-  return a ? a->Value() - a->allocatedOut : Money();
+  return a ? a->Value() : Money();
 }
 
 Money TAbstractMirabookAccount::ValueByName(std::string_view name) const {

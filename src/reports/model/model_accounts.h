@@ -146,8 +146,8 @@ class TAbstractMirabookAccount {
   // The object code's name, and a blank and the sub account's name when that level is used.
   std::string AccountName() const;
 
-  // The current accumulator's value less allocated out (so allocated out counts twice);
-  // 0 when the account has no such accumulator.
+  // The current accumulator's value (what was allocated out counts once); 0 when the
+  // account has no such accumulator.
   Money Balance() const;
   Money ValueByName(std::string_view name) const;
   // Debit-positive: the balance of a debit-normal account, negated otherwise.

@@ -22,6 +22,7 @@
 #include "reports/statements/statement_set_options.h"
 #include "shell/preconditions.h"
 #include "store/schema.h"
+#include "ui/reports/allocation_reports_panel.h"
 #include "ui/reports/report_preview.h"
 #include "ui/shell/command_registry.h"
 #include "ui/shell/main_window.h"
@@ -60,7 +61,7 @@ class BuildingScope {
 TfrmFinancialReports::TfrmFinancialReports(company::CompanyServices& services, Prompts& prompts,
                                            Mode mode, QWidget* parent)
     : QWidget(parent), services_(services), prompts_(prompts), build_(&st::BuildStatement) {
-  if (mode != Mode::Financial) throw Error("Error.  Form Type is wrong.");
+  if (mode == Mode::Budget) throw Error("Error.  Form Type is wrong.");
   setObjectName(QStringLiteral("TfrmFinancialReports"));
   setWindowTitle(QString::fromLatin1(kCaption));
 
@@ -139,6 +140,11 @@ TfrmFinancialReports::TfrmFinancialReports(company::CompanyServices& services, P
   buttons->addWidget(btnClose_);
   right->addLayout(buttons);
   layout->addLayout(right);
+  if (mode == Mode::Allocation) {
+    allocation_ = new AllocationReportsPanel(services_, prompts_, this);
+    layout->addWidget(allocation_);
+    UseAllocationMode();
+  }
 
   connect(reports_, &QButtonGroup::idClicked, this, [this] { ReportChanged(); });
   connect(customRange_, &QCheckBox::toggled, this,
@@ -202,6 +208,7 @@ st::StatementOptions TfrmFinancialReports::Options() const {
 TfrmReportPreview* TfrmFinancialReports::Print() {
   if (building_) return nullptr;
   const st::StatementOptions o = Options();
+  if (allocation_) return allocation_->Print(o);
   if (!o.organizationTotals && !o.byFund && !o.byCostCenter[0] && !o.byCostCenter[1] &&
       !o.byCostCenter[2]) {
     prompts_.Information(

@@ -27,6 +27,7 @@ class QPushButton;
 
 namespace mb::ui {
 
+class AllocationReportsPanel;
 class CommandRegistry;
 class TfrmReportPreview;
 
@@ -38,7 +39,8 @@ class TfrmFinancialReports : public QWidget {
   using Builder = std::function<reports::statements::Statement(
       company::CompanyServices&, const reports::statements::StatementOptions&)>;
 
-  // Stops with "Error.  Form Type is wrong." for a mode this screen does not run yet.
+  // Stops with "Error.  Form Type is wrong." for a mode this screen does not run yet. The
+  // allocation mode prints the allocated revenue and expense statement.
   TfrmFinancialReports(company::CompanyServices& services, Prompts& prompts,
                        Mode mode = Mode::Financial, QWidget* parent = nullptr);
 
@@ -58,6 +60,8 @@ class TfrmFinancialReports : public QWidget {
   QPushButton* PrintButton() const { return btnPrint_; }
   bool Building() const { return building_; }
   void SetBuilder(Builder b) { build_ = std::move(b); }
+  // The allocation page; nullptr outside allocation mode.
+  AllocationReportsPanel* Allocation() const { return allocation_; }
 
   // The options the screen's choices make.
   reports::statements::StatementOptions Options() const;
@@ -69,6 +73,8 @@ class TfrmFinancialReports : public QWidget {
 
  private:
   void ReportChanged();
+  // Lays the screen out for the allocated reports (allocation_reports_panel.cpp).
+  void UseAllocationMode();
   void SetChanged();
 
   company::CompanyServices& services_;
@@ -84,9 +90,11 @@ class TfrmFinancialReports : public QWidget {
             *percentages_ = nullptr;
   QComboBox* sets_ = nullptr;
   QPushButton *btnPrint_ = nullptr, *btnClose_ = nullptr;
+  AllocationReportsPanel* allocation_ = nullptr;
 };
 
-// "Fund Balance Reports" in Reports / Financial Statements.
+// "Fund Balance Reports" in Reports / Financial Statements, and the allocated reports
+// ("&Reports" in Reports / Cost Allocations).
 void RegisterFundBalanceCommand(CommandRegistry& registry);
 
 }  // namespace mb::ui

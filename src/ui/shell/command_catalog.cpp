@@ -31,6 +31,8 @@ void RegisterJournalReportCommands(CommandRegistry& registry);
 void RegisterBudgetCommands(CommandRegistry& registry);
 void RegisterPointOfEntryCommand(CommandRegistry& registry);
 void RegisterNameReportCommands(CommandRegistry& registry);
+void RegisterAllocationWorksheetCommand(CommandRegistry& registry);
+void RegisterAllocatedReportsCommand(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -61,6 +63,8 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterPointOfEntryCommand(registry);
   RegisterMaintenanceCommands(registry);
   RegisterNameReportCommands(registry);
+  RegisterAllocationWorksheetCommand(registry);
+  RegisterAllocatedReportsCommand(registry);
 }
 
 }  // namespace mb::ui
