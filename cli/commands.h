@@ -28,6 +28,7 @@ void RegisterCheckCommands(CommandTable& table);
 void RegisterPrintCheckCommands(CommandTable& table);
 void Register1099Commands(CommandTable& table);
 void RegisterFundAuditCommands(CommandTable& table);
+void RegisterBudgetReportCommands(CommandTable& table);
 // report gl (cmd_gl.cpp), registered with the other report commands.
 int ReportGl(Session& s, const std::vector<std::string>& argv);
 
@@ -55,6 +56,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterPrintCheckCommands(table);
   Register1099Commands(table);
   RegisterFundAuditCommands(table);
+  RegisterBudgetReportCommands(table);
 }
 
 }  // namespace mb::cli
