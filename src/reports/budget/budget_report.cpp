@@ -181,6 +181,7 @@ BudgetReport BuildBudgetReport(model::TMirabookAccountList& list, store::Databas
   r.dates = dates;
   r.wholeDollars = o.round;
   r.showNumbers = o.showNumbers;
+  r.percentages = o.percentages;
 
   const auto value = [&registry](const TObjectCodeOutput& l, const std::string& name) {
     return registry.LineOf(name) < 0 ? Money() : l.Amount(registry, name);
@@ -411,6 +412,10 @@ st::Statement AsStatement(const BudgetReport& r) {
       net.amounts.push_back(totals[1800][c] - totals[1900][c]);
     page.lines.push_back(std::move(net));
     s.pages.push_back(std::move(page));
+  }
+  if (r.percentages) {
+    s.percentages = true;
+    st::ApplyPercentages(s);
   }
   return s;
 }

@@ -72,8 +72,9 @@ struct BudgetOptions {
   bool showZero = false;
   bool showNumbers = false;
   bool round = false;
-  bool months = false;  // gather the monthly amounts the chart draws
-  std::string setName;  // a segment set's exclusions apply
+  bool percentages = false;  // each amount's percent of its category's total
+  bool months = false;       // gather the monthly amounts the chart draws
+  std::string setName;       // a segment set's exclusions apply
 };
 
 // The dates of a run.
@@ -126,6 +127,7 @@ struct BudgetReport {
   BudgetDates dates;
   bool wholeDollars = false;
   bool showNumbers = false;
+  bool percentages = false;
   std::vector<BudgetGroup> groups;
 
   const BudgetGroup* Group(const std::string& heading) const;

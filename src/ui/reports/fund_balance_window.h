@@ -29,6 +29,7 @@ namespace mb::ui {
 
 class CommandRegistry;
 class TfrmReportPreview;
+class BudgetReportsPanel;
 
 class TfrmFinancialReports : public QWidget {
   Q_OBJECT
@@ -38,7 +39,8 @@ class TfrmFinancialReports : public QWidget {
   using Builder = std::function<reports::statements::Statement(
       company::CompanyServices&, const reports::statements::StatementOptions&)>;
 
-  // Stops with "Error.  Form Type is wrong." for a mode this screen does not run yet.
+  // Stops with "Error.  Form Type is wrong." for a mode this screen does not run yet. The
+  // budget mode's choices live in a BudgetReportsPanel.
   TfrmFinancialReports(company::CompanyServices& services, Prompts& prompts,
                        Mode mode = Mode::Financial, QWidget* parent = nullptr);
 
@@ -58,6 +60,8 @@ class TfrmFinancialReports : public QWidget {
   QPushButton* PrintButton() const { return btnPrint_; }
   bool Building() const { return building_; }
   void SetBuilder(Builder b) { build_ = std::move(b); }
+  // The budget mode's choices (nullptr in the other modes).
+  BudgetReportsPanel* BudgetPanel() const { return budget_; }
 
   // The options the screen's choices make.
   reports::statements::StatementOptions Options() const;
@@ -84,6 +88,7 @@ class TfrmFinancialReports : public QWidget {
             *percentages_ = nullptr;
   QComboBox* sets_ = nullptr;
   QPushButton *btnPrint_ = nullptr, *btnClose_ = nullptr;
+  BudgetReportsPanel* budget_ = nullptr;
 };
 
 // "Fund Balance Reports" in Reports / Financial Statements.

@@ -27,6 +27,7 @@ void RegisterPrintCheckCommands(CommandRegistry& registry);
 void Register1099Command(CommandRegistry& registry);
 void RegisterFundAuditCommands(CommandRegistry& registry);
 void RegisterGlActivityCommand(CommandRegistry& registry);
+void RegisterBudgetReportCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -52,6 +53,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   Register1099Command(registry);
   RegisterFundAuditCommands(registry);
   RegisterGlActivityCommand(registry);
+  RegisterBudgetReportCommands(registry);
 }
 
 }  // namespace mb::ui
