@@ -166,7 +166,7 @@ TEST_F(BudgetCommands, OpenFromReportsFinancialStatementsOnce) {
     QMdiSubWindow* window = w.FindChild(id);
     ASSERT_NE(window, nullptr) << caption.toStdString();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Budget Reports"));
-    EXPECT_EQ(window->size(), QSize(751, 391));
+    EXPECT_EQ(window->widget()->size(), QSize(751, 391));
     int showing = 0;
     for (QMdiSubWindow* s : w.Workspace()->subWindowList())
       if (s->widget() && s->widget()->objectName() == window->widget()->objectName()) ++showing;
