@@ -35,6 +35,7 @@ void RegisterMaintenanceCommands(CommandTable& table);
 // report aging, ledger, detail, billing-summary, names (cmd_name_reports.cpp).
 void RegisterNameReportCommands(CommandTable& table);
 void RegisterAllocationCommands(CommandTable& table);
+void RegisterBudgetReportCommands(CommandTable& table);
 // report gl (cmd_gl.cpp), registered with the other report commands.
 int ReportGl(Session& s, const std::vector<std::string>& argv);
 
@@ -68,6 +69,7 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterMaintenanceCommands(table);
   RegisterNameReportCommands(table);
   RegisterAllocationCommands(table);
+  RegisterBudgetReportCommands(table);
 }
 
 }  // namespace mb::cli

@@ -23,6 +23,7 @@
 #include "shell/preconditions.h"
 #include "store/schema.h"
 #include "ui/reports/allocation_reports_panel.h"
+#include "ui/reports/budget_reports_panel.h"
 #include "ui/reports/report_preview.h"
 #include "ui/shell/command_registry.h"
 #include "ui/shell/main_window.h"
@@ -61,7 +62,10 @@ class BuildingScope {
 TfrmFinancialReports::TfrmFinancialReports(company::CompanyServices& services, Prompts& prompts,
                                            Mode mode, QWidget* parent)
     : QWidget(parent), services_(services), prompts_(prompts), build_(&st::BuildStatement) {
-  if (mode == Mode::Budget) throw Error("Error.  Form Type is wrong.");
+  if (mode == Mode::Budget) {
+    budget_ = AttachBudgetMode(*this, services_, prompts_);
+    return;
+  }
   setObjectName(QStringLiteral("TfrmFinancialReports"));
   setWindowTitle(QString::fromLatin1(kCaption));
 

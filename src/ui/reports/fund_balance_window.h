@@ -30,6 +30,7 @@ namespace mb::ui {
 class AllocationReportsPanel;
 class CommandRegistry;
 class TfrmReportPreview;
+class BudgetReportsPanel;
 
 class TfrmFinancialReports : public QWidget {
   Q_OBJECT
@@ -39,8 +40,8 @@ class TfrmFinancialReports : public QWidget {
   using Builder = std::function<reports::statements::Statement(
       company::CompanyServices&, const reports::statements::StatementOptions&)>;
 
-  // Stops with "Error.  Form Type is wrong." for a mode this screen does not run yet. The
-  // allocation mode prints the allocated revenue and expense statement.
+  // The allocation mode prints the allocated revenue and expense statement; the budget
+  // mode's choices live in a BudgetReportsPanel.
   TfrmFinancialReports(company::CompanyServices& services, Prompts& prompts,
                        Mode mode = Mode::Financial, QWidget* parent = nullptr);
 
@@ -62,6 +63,8 @@ class TfrmFinancialReports : public QWidget {
   void SetBuilder(Builder b) { build_ = std::move(b); }
   // The allocation page; nullptr outside allocation mode.
   AllocationReportsPanel* Allocation() const { return allocation_; }
+  // The budget mode's choices (nullptr in the other modes).
+  BudgetReportsPanel* BudgetPanel() const { return budget_; }
 
   // The options the screen's choices make.
   reports::statements::StatementOptions Options() const;
@@ -91,6 +94,7 @@ class TfrmFinancialReports : public QWidget {
   QComboBox* sets_ = nullptr;
   QPushButton *btnPrint_ = nullptr, *btnClose_ = nullptr;
   AllocationReportsPanel* allocation_ = nullptr;
+  BudgetReportsPanel* budget_ = nullptr;
 };
 
 // "Fund Balance Reports" in Reports / Financial Statements, and the allocated reports

@@ -33,6 +33,7 @@ void RegisterPointOfEntryCommand(CommandRegistry& registry);
 void RegisterNameReportCommands(CommandRegistry& registry);
 void RegisterAllocationWorksheetCommand(CommandRegistry& registry);
 void RegisterAllocatedReportsCommand(CommandRegistry& registry);
+void RegisterBudgetReportCommands(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -65,6 +66,7 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterNameReportCommands(registry);
   RegisterAllocationWorksheetCommand(registry);
   RegisterAllocatedReportsCommand(registry);
+  RegisterBudgetReportCommands(registry);
 }
 
 }  // namespace mb::ui
