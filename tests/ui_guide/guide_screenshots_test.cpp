@@ -33,11 +33,12 @@ class GuideScreenshotsTest : public ::testing::Test, public WindowFixture {
     const std::vector<std::string> logon{"--user", "alice", "--password-file", pw.string()};
     const std::vector<std::vector<std::string>> steps = {
         {"vendor", "add", "--number", "V100", "--name", "Office Supply Co", "--ap-account",
-         "01-100-2010", "--default-account", "01-100-6100", "--address", "12 Main Street"},
+         "01-100-2010", "--terms", "Net 30", "--default-account", "01-100-6100", "--address",
+         "12 Main Street"},
         {"vendor", "add", "--number", "V200", "--name", "City Power", "--ap-account", "01-100-2010",
-         "--default-account", "01-200-6100"},
+         "--terms", "Net 30", "--default-account", "01-200-6100"},
         {"client", "add", "--number", "C1", "--name", "Acme School", "--receivable-account",
-         "01-100-1200", "--default-account", "01-100-5010"},
+         "01-100-1200", "--terms", "Net 30", "--default-account", "01-100-5010"},
         {"enter", "journal", "--date", "01/02/2026", "--memo", "Opening gift", "--line",
          "01-100-1010:5000.00:Gift", "--line", "01-100-5010:-5000.00"},
         {"enter", "bill", "--vendor", "V100", "--date", "01/05/2026", "--invoice", "500", "--line",
