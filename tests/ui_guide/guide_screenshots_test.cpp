@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -13,6 +16,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,7 +69,9 @@ class GuideScreenshotsTest : public ::testing::Test, public WindowFixture {
   }
 
   // Opens a screen by its command and saves its picture; fails when it does not open.
-  void Shoot(ui::TfrmMirabookMain& w, const char* command, const std::string& file) {
+  // With `previous` an entry window shows the last entry saved instead of a blank one.
+  void Shoot(ui::TfrmMirabookMain& w, const char* command, const std::string& file, bool previous,
+             const std::function<void(QWidget&)>& prepare) {
     SCOPED_TRACE(command);
     ModalWatch watch;
     w.Invoke(command);
@@ -74,16 +80,30 @@ class GuideScreenshotsTest : public ::testing::Test, public WindowFixture {
         << "dialogs seen: " << watch.titles.join(", ").toStdString();
     QMdiSubWindow* sub = w.Workspace()->activeSubWindow();
     ASSERT_NE(sub, nullptr) << "dialogs seen: " << watch.titles.join(", ").toStdString();
+    if (previous) {
+      auto* prev = sub->widget()->findChild<QPushButton*>(QStringLiteral("btnPrev"));
+      ASSERT_NE(prev, nullptr);
+      prev->click();
+    }
+    if (prepare) prepare(*sub->widget());
+    QApplication::processEvents();
     EXPECT_EQ(watch.seen, 0) << watch.titles.join(", ").toStdString();
-    ASSERT_TRUE(Save(*sub, file));
+    ASSERT_TRUE(Save(*sub, file, /*captionStrip=*/false));
     for (QMdiSubWindow* open : w.Workspace()->subWindowList()) open->close();
     QApplication::processEvents();
     ASSERT_TRUE(w.Workspace()->subWindowList().isEmpty());
   }
 
-  static bool Save(QWidget& w, const std::string& file) {
+  // The main window has no frame offscreen, so its caption is drawn above it; a window
+  // inside it carries its own title bar.
+  static bool Save(QWidget& w, const std::string& file, bool captionStrip) {
     std::filesystem::create_directories(ScreenshotDir() / "guide");
-    if (!SaveScreenshot(w, "guide/" + file)) return false;
+    if (captionStrip) {
+      if (!SaveScreenshot(w, "guide/" + file)) return false;
+    } else if (!w.grab().save(
+                   QString::fromStdString((ScreenshotDir() / "guide" / file).string()))) {
+      return false;
+    }
     const char* publish = std::getenv("MIRABOOK_GUIDE_SHOTS");
     if (publish == nullptr || std::string(publish) != "1") return true;
     const auto target = std::filesystem::path(MIRABOOK_SOURCE_DIR) / "docs" / "images" / file;
@@ -101,25 +121,36 @@ TEST_F(GuideScreenshotsTest, MainScreensOpenOnBooksWithActivity) {
   ui::TfrmMirabookMain& w = Start("alice", "alice-pw");
   w.resize(1024, 720);
   QApplication::processEvents();
-  ASSERT_TRUE(Save(w, "main_window.png"));
+  ASSERT_TRUE(Save(w, "main_window.png", /*captionStrip=*/true));
 
   struct Screen {
     const char* command;
     const char* file;
+    bool previous = false;
+    std::function<void(QWidget&)> prepare = {};
+  };
+  // The register shows the checking account, chosen as a user does: its number, Enter.
+  const auto checking = [](QWidget& form) {
+    auto* box = form.findChild<QComboBox*>(QStringLiteral("cbAccount"));
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->setEditText(QStringLiteral("01-100-1010"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
   };
   const Screen screens[] = {
       {"ChartofAccounts1", "chart_of_accounts.png"},
       {"Vendors1", "vendors.png"},
-      {"CashDisbursements1", "cash_disbursements.png"},
-      {"Purchase1", "vendor_invoices.png"},
+      {"CashDisbursements1", "cash_disbursements.png", true},
+      {"Purchase1", "vendor_invoices.png", true},
       {"PayBills1", "pay_bills.png"},
-      {"Revenue1", "client_billing.png"},
-      {"CashReceipts1", "cash_receipts.png"},
-      {"General1", "journal_entry.png"},
-      {"ControlAccountsRegister1", "control_register.png"},
+      {"Revenue1", "client_billing.png", true},
+      {"CashReceipts1", "cash_receipts.png", true},
+      {"General1", "journal_entry.png", true},
+      {"ControlAccountsRegister1", "control_register.png", false, checking},
       {"BankReconciliation1", "bank_reconciliation.png"},
   };
-  for (const Screen& s : screens) Shoot(w, s.command, s.file);
+  for (const Screen& s : screens) Shoot(w, s.command, s.file, s.previous, s.prepare);
 }
 
 // Every picture the guide shows is built into the program and loads in the Help window.
