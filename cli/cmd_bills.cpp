@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "cli/entry_allocation.h"
 #include "core/format.h"
 #include "entry/dm_vendor_invoices.h"
 #include "names/name_lookups.h"
@@ -40,12 +41,14 @@ int EnterBill(Session& s, const std::vector<std::string>& argv) {
       .Option("terms", "NAME", "payment terms by label or id (default: the vendor's)")
       .Option("ap-account", "ACCOUNT", "the payables account (default: the vendor's)")
       .Option("memo", "TEXT", "the bill's memo")
-      .Option("line", "ACCOUNT:AMOUNT[:DESCRIPTION]", "a line: the account debited", true);
+      .Option("line", "ACCOUNT:AMOUNT[:DESCRIPTION]", "a line: the account debited", true)
+      .Option("allocate", kAllocateValue, kAllocateHelp, true);
   args.Parse(argv);
   if (args.HelpAsked()) {
     std::printf(
         "Usage: mirabook-cli enter bill --vendor NAME --date DATE --invoice REF [--terms NAME]\n"
         "         [--ap-account ACCOUNT] [--memo TEXT] --line ACCOUNT:AMOUNT[:DESCRIPTION] ...\n"
+        "         [--allocate SET:AMOUNT ...]\n"
         "Saves a vendor's bill as the Vendor Invoices window does: the payables account is\n"
         "credited with the sum of the lines, each line's account debited. Prints the bill's\n"
         "handle and due date (the date plus the terms' days). An invoice number already used\n"
@@ -55,7 +58,9 @@ int EnterBill(Session& s, const std::vector<std::string>& argv) {
   }
   for (const char* required : {"vendor", "date", "invoice"})
     if (!args.Get(required)) throw UsageError(Sprintf("--%s is required", required));
-  if (args.All("line").empty()) throw UsageError("at least one --line is required");
+  if (args.All("line").empty() && args.All("allocate").empty())
+    throw UsageError("at least one --line or --allocate is required");
+  const std::vector<AllocateArg> allocations = ParseAllocateArgs(args, false);
   const Date date = ParseDateArg("--date", *args.Get("date"));
   const std::string invoice = *args.Get("invoice");
   CheckTextArg("--invoice", "Reference", invoice, 15);
@@ -99,6 +104,13 @@ int EnterBill(Session& s, const std::vector<std::string>& argv) {
     if (!amount) throw UsageError("--line: '" + l.amount + "' is not an amount.");
     resolved.emplace_back(account, *amount);
     total += *amount;
+  }
+  for (const auto& line : AllocatedLines(
+           s, allocations, [&](const std::string& n) { return dm.FindAccount(n); },
+           "a bill may post to")) {
+    resolved.push_back(line);
+    lines.push_back({});
+    total += line.second;
   }
 
   dm.OpenBill(0);

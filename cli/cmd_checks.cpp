@@ -1,6 +1,7 @@
 // enter check | void check | bills | pay-bills: checks and the vendors' open bills through
 // the data modules of the Cash Disbursements and Pay Bills windows.
 #include "cli/cli.h"
+#include "cli/entry_allocation.h"
 #include "cli/report_output.h"
 #include "core/format.h"
 #include "entry/dm_write_checks.h"
@@ -85,6 +86,7 @@ int EnterCheck(Session& s, const std::vector<std::string>& argv) {
               "payee's address",
               true)
       .Option("line", "ACCOUNT:AMOUNT[:DESCRIPTION]", "a distribution line", true)
+      .Option("allocate", kAllocateValue, kAllocateHelp, true)
       .Option("pay-bill", "REFERENCE[:AMOUNT]",
               "a bill of the vendor to pay (default: its whole balance)", true);
   args.Parse(argv);
@@ -92,7 +94,8 @@ int EnterCheck(Session& s, const std::vector<std::string>& argv) {
     std::printf(
         "Usage: mirabook-cli enter check --bank ACCOUNT|--to-be-printed --date DATE [--number N]\n"
         "         --payee NAME [--memo TEXT] [--address LINE ...]\n"
-        "         (--line ACCOUNT:AMOUNT[:DESCRIPTION] ... | --pay-bill REFERENCE[:AMOUNT] ...)\n"
+        "         (--line ACCOUNT:AMOUNT[:DESCRIPTION] ... [--allocate SET:AMOUNT ...]\n"
+        "          | --pay-bill REFERENCE[:AMOUNT] ...)\n"
         "Saves a check as the Cash Disbursements window does and prints its handle and check\n"
         "number. The check's amount is the sum of its lines. A bill paid above its balance is\n"
         "paid its balance.\n%s",
@@ -105,9 +108,11 @@ int EnterCheck(Session& s, const std::vector<std::string>& argv) {
     throw UsageError("--number cannot be given for a check to be printed");
   if (!args.Get("date")) throw UsageError("--date is required");
   if (!args.Get("payee")) throw UsageError("--payee is required");
-  const bool byLines = !args.All("line").empty();
+  const bool byLines = !args.All("line").empty() || !args.All("allocate").empty();
   const bool byBills = !args.All("pay-bill").empty();
-  if (byLines == byBills) throw UsageError("give either --line ... or --pay-bill ...");
+  if (byLines == byBills)
+    throw UsageError("give either --line ... (or --allocate ...) or --pay-bill ...");
+  const std::vector<AllocateArg> allocations = ParseAllocateArgs(args, false);
   const Date date = ParseDateArg("--date", *args.Get("date"));
   const std::string payeeName = Trim(*args.Get("payee"));
   CheckTextArg("--payee", "Payee", payeeName, 100);
@@ -134,6 +139,12 @@ int EnterCheck(Session& s, const std::vector<std::string>& argv) {
     if (account == 0)
       throw Error("--line: '" + l.account + "' is not an account a check may be distributed to.");
     resolved.emplace_back(account, ParseAmount("--line", l.amount));
+  }
+  for (const auto& line : AllocatedLines(
+           s, allocations, [&](const std::string& n) { return dm.FindDistributionAccount(n); },
+           "a check may be distributed to")) {
+    resolved.push_back(line);
+    lines.push_back({});
   }
   if (!dm.Open(0)) throw Refused();
   if (toBePrinted) {

@@ -1,6 +1,7 @@
 // enter journal | recurring list | recurring create: journal entries and recurring entries
 // through the data modules of their windows.
 #include "cli/cli.h"
+#include "cli/entry_allocation.h"
 #include "core/format.h"
 #include "entry/dm_journal.h"
 #include "entry/dm_recurring.h"
@@ -38,12 +39,15 @@ int EnterJournal(Session& s, const std::vector<std::string>& argv) {
       .Flag("reversing", "also write a reversing copy dated the first of the next month")
       .Flag("recurring", "mark the entry recurring")
       .Option("line", "ACCOUNT:SIGNED_AMOUNT[:DESCRIPTION]",
-              "a line: a positive amount debits the account, a negative one credits it", true);
+              "a line: a positive amount debits the account, a negative one credits it", true)
+      .Option("allocate", kAllocateValue,
+              "lines of the point-of-entry allocation set SET sharing the signed AMOUNT", true);
   args.Parse(argv);
   if (args.HelpAsked()) {
     std::printf(
         "Usage: mirabook-cli enter journal --date DATE [--ref R] [--memo TEXT] [--reversing]\n"
         "         [--recurring] --line ACCOUNT:SIGNED_AMOUNT[:DESCRIPTION] ...\n"
+        "         [--allocate SET:SIGNED_AMOUNT ...]\n"
         "Saves a general journal entry as the General Journal Entry window does and prints its\n"
         "handle and entry number. An entry whose debits and credits differ is refused unless\n"
         "--yes answers the window's question: it is then saved without fund balancing and an\n"
@@ -52,7 +56,9 @@ int EnterJournal(Session& s, const std::vector<std::string>& argv) {
     return 0;
   }
   if (!args.Get("date")) throw UsageError("--date is required");
-  if (args.All("line").empty()) throw UsageError("at least one --line is required");
+  if (args.All("line").empty() && args.All("allocate").empty())
+    throw UsageError("at least one --line or --allocate is required");
+  const std::vector<AllocateArg> allocations = ParseAllocateArgs(args, true);
   const Date date = ParseDateArg("--date", *args.Get("date"));
   if (auto ref = args.Get("ref")) CheckTextArg("--ref", "Reference", *ref, 15);
   if (auto memo = args.Get("memo")) CheckTextArg("--memo", "Memo", *memo, 200);
@@ -76,6 +82,12 @@ int EnterJournal(Session& s, const std::vector<std::string>& argv) {
     const auto amount = Money::Parse(l.amount);
     if (!amount) throw UsageError("--line: '" + l.amount + "' is not an amount.");
     resolved.emplace_back(account, *amount);
+  }
+  for (const auto& line : AllocatedLines(
+           s, allocations, [&](const std::string& n) { return dm.FindAccount(n); },
+           "a journal entry may post to")) {
+    resolved.push_back(line);
+    lines.push_back({});
   }
   dm.OpenTransaction(0, false);
   dm.SetHeaderValue("DateOfTransaction", Value(date));

@@ -1,6 +1,7 @@
 // enter receipt: a client payment against open invoices, or a cash receipt from any payer,
 // through the data module of the Cash Receipts window.
 #include "cli/cli.h"
+#include "cli/entry_allocation.h"
 #include "core/format.h"
 #include "entry/dm_cash_receipts.h"
 
@@ -79,6 +80,7 @@ int EnterReceipt(Session& s, const std::vector<std::string>& argv) {
               true)
       .Option("payer", "NAME", "who paid a cash receipt (a new name is added as an other name)")
       .Option("line", "ACCOUNT:AMOUNT[:DESCRIPTION]", "a cash receipt's line", true)
+      .Option("allocate", kAllocateValue, kAllocateHelp, true)
       .Option("ref", "R", "the receipt's reference")
       .Option("amount", "A", "the receipt's amount (default: the sum received)");
   args.Parse(argv);
@@ -86,7 +88,9 @@ int EnterReceipt(Session& s, const std::vector<std::string>& argv) {
     std::printf(
         "Usage: mirabook-cli enter receipt --date DATE [--undeposited ACCOUNT]\n"
         "         (--client NAME --apply INVOICE_REF[:AMOUNT] ... |\n"
-        "          [--payer NAME] --line ACCOUNT:AMOUNT[:DESCRIPTION] ...) [--ref R] [--amount A]\n"
+        "          [--payer NAME] --line ACCOUNT:AMOUNT[:DESCRIPTION] ... [--allocate SET:AMOUNT "
+        "...])\n"
+        "         [--ref R] [--amount A]\n"
         "Saves a receipt as the Cash Receipts window does and prints its handle and reference.\n"
         "A client payment credits each invoice's receivable account; a cash receipt credits its\n"
         "lines' accounts (never a receivables or payables control account). The window's\n"
@@ -97,11 +101,12 @@ int EnterReceipt(Session& s, const std::vector<std::string>& argv) {
   }
   if (!args.Get("date")) throw UsageError("--date is required");
   const bool clientPayment = args.Get("client").has_value();
-  if (clientPayment && (args.Get("payer") || !args.All("line").empty()))
+  const bool byLines = !args.All("line").empty() || !args.All("allocate").empty();
+  if (clientPayment && (args.Get("payer") || byLines))
     throw UsageError("--client takes --apply; --payer and --line make a cash receipt");
   if (clientPayment && args.All("apply").empty())
     throw UsageError("a client payment needs at least one --apply");
-  if (!clientPayment && args.All("line").empty())
+  if (!clientPayment && !byLines)
     throw UsageError("give --client with --apply, or --line for a cash receipt");
   if (!clientPayment && !args.All("apply").empty()) throw UsageError("--apply needs --client");
   const Date date = ParseDateArg("--date", *args.Get("date"));
@@ -114,6 +119,7 @@ int EnterReceipt(Session& s, const std::vector<std::string>& argv) {
   }
   std::vector<Applied> applied;
   for (const auto& a : args.All("apply")) applied.push_back(ParseApply(a));
+  const std::vector<AllocateArg> allocations = ParseAllocateArgs(args, false);
   std::vector<LineArg> lines;
   for (const auto& l : args.All("line")) {
     lines.push_back(ParseLine(l));
@@ -147,6 +153,12 @@ int EnterReceipt(Session& s, const std::vector<std::string>& argv) {
                   "' is not an active account a cash receipt may credit (receivables and "
                   "payables control accounts are not).");
     accounts.push_back(account);
+  }
+  for (const auto& [account, share] : AllocatedLines(
+           s, allocations, [&](const std::string& n) { return dm.FindLineAccount(n); },
+           "a cash receipt may credit")) {
+    accounts.push_back(account);
+    lines.push_back(LineArg{{}, {}, share});
   }
 
   dm.OpenTransaction(0);

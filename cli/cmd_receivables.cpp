@@ -1,6 +1,7 @@
 // enter invoice | invoices | enter deposit | receipts --undeposited: client billing and
 // deposits through the data modules of their windows, under the windows' access labels.
 #include "cli/cli.h"
+#include "cli/entry_allocation.h"
 #include "core/format.h"
 #include "entry/dm_client_billing.h"
 #include "entry/dm_deposits.h"
@@ -40,12 +41,14 @@ int EnterInvoice(Session& s, const std::vector<std::string>& argv) {
       .Option("terms", "NAME", "payment terms (default: the client's)")
       .Option("ar-account", "ACCOUNT", "the receivable account (default: the client's first)")
       .Option("memo", "TEXT", "the invoice's memo")
-      .Option("line", "ACCOUNT:AMOUNT[:DESCRIPTION]", "an account credited with the amount", true);
+      .Option("line", "ACCOUNT:AMOUNT[:DESCRIPTION]", "an account credited with the amount", true)
+      .Option("allocate", kAllocateValue, kAllocateHelp, true);
   args.Parse(argv);
   if (args.HelpAsked()) {
     std::printf(
         "Usage: mirabook-cli enter invoice --client NAME --date DATE [--ref R] [--terms NAME]\n"
         "         [--ar-account ACCOUNT] [--memo TEXT] --line ACCOUNT:AMOUNT[:DESCRIPTION] ...\n"
+        "         [--allocate SET:AMOUNT ...]\n"
         "Bills a client as the Revenue Journal window does: the receivable account is debited\n"
         "with the sum of the lines, each line's account credited. Prints the invoice's handle\n"
         "and due date. Reusing a reference for the same client is refused unless --yes\n"
@@ -55,7 +58,9 @@ int EnterInvoice(Session& s, const std::vector<std::string>& argv) {
   }
   if (!args.Get("client")) throw UsageError("--client is required");
   if (!args.Get("date")) throw UsageError("--date is required");
-  if (args.All("line").empty()) throw UsageError("at least one --line is required");
+  if (args.All("line").empty() && args.All("allocate").empty())
+    throw UsageError("at least one --line or --allocate is required");
+  const std::vector<AllocateArg> allocations = ParseAllocateArgs(args, false);
   const Date date = ParseDateArg("--date", *args.Get("date"));
   if (auto ref = args.Get("ref")) CheckTextArg("--ref", "Reference", *ref, 15);
   if (auto memo = args.Get("memo")) CheckTextArg("--memo", "Memo", *memo, 200);
@@ -104,6 +109,14 @@ int EnterInvoice(Session& s, const std::vector<std::string>& argv) {
                   "' is not an active account an invoice line may credit.");
     lineAccounts.push_back(a);
     total += amounts[i];
+  }
+  for (const auto& [a, amount] : AllocatedLines(
+           s, allocations, [&](const std::string& n) { return dm.FindAccount(n); },
+           "an invoice line may credit")) {
+    lineAccounts.push_back(a);
+    amounts.push_back(amount);
+    lines.push_back({});
+    total += amount;
   }
 
   if (dm.mdControl().FieldByName("hAccountsReceivable").AsInteger() != account)

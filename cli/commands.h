@@ -29,6 +29,8 @@ void RegisterPrintCheckCommands(CommandTable& table);
 void Register1099Commands(CommandTable& table);
 void RegisterFundAuditCommands(CommandTable& table);
 void RegisterJournalReportCommands(CommandTable& table);
+void RegisterBudgetCommands(CommandTable& table);
+void RegisterEntrySetCommands(CommandTable& table);
 // report gl (cmd_gl.cpp), registered with the other report commands.
 int ReportGl(Session& s, const std::vector<std::string>& argv);
 
@@ -57,6 +59,8 @@ inline void RegisterAllCommands(CommandTable& table) {
   Register1099Commands(table);
   RegisterFundAuditCommands(table);
   RegisterJournalReportCommands(table);
+  RegisterBudgetCommands(table);
+  RegisterEntrySetCommands(table);
 }
 
 }  // namespace mb::cli

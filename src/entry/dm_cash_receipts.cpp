@@ -806,4 +806,20 @@ std::shared_ptr<store::MemTable> TdmCashReceipts::PrintRows() {
   return t;
 }
 
+// --- Point-of-entry allocation ----------------------------------------------------------------
+
+bool TdmCashReceipts::OffersPointOfEntryAllocation() const { return true; }
+
+void TdmCashReceipts::StartPointOfEntryAllocation() {
+  if (!header_.Active()) return;
+  if (IsClientPayment()) {
+    ShowInfo(receipt_text::kAllocateClientPayment);
+    return;
+  }
+  header_.CheckBrowseMode();
+  lines_.CheckBrowseMode();
+  OpenPointOfEntryAllocation(lines_.FieldByName("hThisEntry"), lines_.FieldByName("hCredit"),
+                             lines_, lines_.FieldByName("Amount"), HeaderAmount());
+}
+
 }  // namespace mb::entry

@@ -39,6 +39,9 @@
 namespace mb::entry {
 
 namespace receipt_text {
+inline constexpr std::string_view kAllocateClientPayment =
+    "A client payment takes its lines from the client's invoices; point of entry "
+    "allocations distribute cash receipts to accounts only.";
 inline constexpr std::string_view kCaption = "Cash Receipts";
 inline constexpr std::string_view kInactiveClient =
     "You have selected an inactive client. To activate this client go to client list.";
@@ -145,6 +148,9 @@ class TdmCashReceipts : public journal::TdmAncestor {
 
   // Base overrides.
   bool CanSave(bool isExisting) override;
+  // "Cost &Allocations": the header's amount spread over a point-of-entry set.
+  void StartPointOfEntryAllocation() override;
+  bool OffersPointOfEntryAllocation() const override;
 
  private:
   void DefineFields();

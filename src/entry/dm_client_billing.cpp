@@ -589,4 +589,16 @@ std::shared_ptr<store::MemTable> TdmRevenueJournal::PrintRows() {
   return t;
 }
 
+// --- Point-of-entry allocation ----------------------------------------------------------------
+
+bool TdmRevenueJournal::OffersPointOfEntryAllocation() const { return true; }
+
+void TdmRevenueJournal::StartPointOfEntryAllocation() {
+  if (!header_.Active()) return;
+  header_.CheckBrowseMode();
+  lines_.CheckBrowseMode();
+  OpenPointOfEntryAllocation(lines_.FieldByName("hThisEntry"), lines_.FieldByName("hAccount"),
+                             lines_, lines_.FieldByName("Amount"), HeaderAmount());
+}
+
 }  // namespace mb::entry

@@ -157,6 +157,9 @@ class TdmRevenueJournal : public journal::TdmAncestor {
 
   // Base overrides.
   bool CanSave(bool isExisting) override;
+  // "Cost &Allocations": the header's amount spread over a point-of-entry set.
+  void StartPointOfEntryAllocation() override;
+  bool OffersPointOfEntryAllocation() const override;
 
  private:
   void DefineFields();

@@ -949,4 +949,16 @@ BillsImportResult ImportBills(TdmVendorInvoices& dm, std::string_view csv) {
   return result;
 }
 
+// --- Point-of-entry allocation ----------------------------------------------------------------
+
+bool TdmVendorInvoices::OffersPointOfEntryAllocation() const { return true; }
+
+void TdmVendorInvoices::StartPointOfEntryAllocation() {
+  if (!header_.Active()) return;
+  header_.CheckBrowseMode();
+  lines_.CheckBrowseMode();
+  OpenPointOfEntryAllocation(lines_.FieldByName("hThisEntry"), lines_.FieldByName("hAccount"),
+                             lines_, lines_.FieldByName("Amount"), HeaderAmount());
+}
+
 }  // namespace mb::entry

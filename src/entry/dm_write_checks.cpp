@@ -1134,4 +1134,20 @@ std::shared_ptr<store::MemTable> TdmWriteChecks::PrintRows() {
   return t;
 }
 
+// --- Point-of-entry allocation ----------------------------------------------------------------
+
+bool TdmWriteChecks::OffersPointOfEntryAllocation() const { return mode_ == Mode::Checks; }
+
+void TdmWriteChecks::StartPointOfEntryAllocation() {
+  if (mode_ != Mode::Checks || !header_.Active()) return;
+  if (ShowsBills()) {
+    ShowInfo(text::kAllocateBillCheck);
+    return;
+  }
+  header_.CheckBrowseMode();
+  lines_.CheckBrowseMode();
+  OpenPointOfEntryAllocation(lines_.FieldByName("hThisEntry"), lines_.FieldByName("hDebit"), lines_,
+                             lines_.FieldByName("Amount"), HeaderAmount());
+}
+
 }  // namespace mb::entry

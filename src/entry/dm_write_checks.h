@@ -59,6 +59,9 @@ inline constexpr std::string_view kAddressChanged =
     "Do you want to change this information permanently?";
 inline constexpr std::string_view kConfirmVoid = "Are you sure you want to void this check?";
 inline constexpr std::string_view kPayTheseBills = "Pay these bills?";
+inline constexpr std::string_view kAllocateBillCheck =
+    "This check pays the vendor's bills and takes its lines from them; point of entry "
+    "allocations distribute checks to accounts only.";
 // The validation of the engine's OnValidate event (kept with the module, not run at saving).
 inline constexpr std::string_view kNoBank = "Must have a bank account";
 inline constexpr std::string_view kNoPayee = "Must have a payee";
@@ -179,6 +182,9 @@ class TdmWriteChecks : public journal::TdmAncestor {
   // OK: saves when needed; true when nothing is left unsaved.
   bool Save();
   bool CanSave(bool isExisting) override;
+  // "Cost &Allocations": the header's amount spread over a point-of-entry set.
+  void StartPointOfEntryAllocation() override;
+  bool OffersPointOfEntryAllocation() const override;
   // "Void Check": refusals, question, then the check is voided (saved by the next save).
   bool VoidCheck();
   bool IsVoided() const;

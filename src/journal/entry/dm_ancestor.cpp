@@ -591,7 +591,25 @@ void TdmAncestor::OpenPointOfEntryAllocation(store::Field& entryHandleField,
     return;
   ClearDistribution(entryHandleField);
   if (shell_ && shell_->HasPointOfEntryWindow())
-    shell_->OpenPointOfEntryWindow(PointOfEntryRequest{&accountField, &lines, &amountField, total});
+    shell_->OpenPointOfEntryWindow(
+        PointOfEntryRequest{&accountField, &lines, &amountField, total, this});
+}
+
+void TdmAncestor::AppendPointOfEntryLines(const PointOfEntryRequest& request,
+                                          const std::vector<std::pair<int64_t, Money>>& shares) {
+  if (!request.lines || !request.accountField || !request.amountField)
+    throw Error("A point-of-entry distribution needs the lines, account and amount fields");
+  store::Dataset& lines = *request.lines;
+  Flag quiet(Interactive, false);
+  if (!lines.Active()) lines.Open();
+  lines.CheckBrowseMode();
+  for (const auto& [account, amount] : shares) {
+    lines.Append();
+    request.amountField->Set(Value(amount));
+    request.accountField->Set(Value(account));
+    lines.Post();
+  }
+  lines.First();
 }
 
 }  // namespace mb::journal

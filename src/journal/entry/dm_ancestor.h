@@ -70,13 +70,17 @@
 
 namespace mb::journal {
 
+class TdmAncestor;
+
 // What the point-of-entry allocation window is handed: the form's account and amount fields
-// of the lines and the amount to distribute.
+// of the lines, the amount to distribute, and the module whose lines receive the shares
+// (through AppendPointOfEntryLines).
 struct PointOfEntryRequest {
   store::Field* accountField = nullptr;
   store::Dataset* lines = nullptr;
   store::Field* amountField = nullptr;
   Money total;
+  TdmAncestor* module = nullptr;
 };
 
 // What a data module reaches of the window around it (the main window, in the program).
@@ -178,7 +182,11 @@ class TdmAncestor {
   virtual bool ValidateAccounts();
   // The last word before saving (duplicate-reference questions).
   virtual bool CanSave(bool isExisting);
+  // "Cost &Allocations": a descendant that distributes by point-of-entry sets calls
+  // OpenPointOfEntryAllocation with its own fields, and says so in
+  // OffersPointOfEntryAllocation (the command is shown only then).
   virtual void StartPointOfEntryAllocation() {}
+  virtual bool OffersPointOfEntryAllocation() const { return false; }
   virtual void ShowTransaction(int64_t hTransaction);
 
   // --- Operations --------------------------------------------------------------------------
@@ -214,7 +222,13 @@ class TdmAncestor {
                                const std::string& reference);
   void OpenPointOfEntryAllocation(store::Field& entryHandleField, store::Field& accountField,
                                   store::Dataset& lines, store::Field& amountField, Money total);
-  bool HasPointOfEntryAllocation() const { return shell_ && shell_->HasPointOfEntryWindow(); }
+  bool HasPointOfEntryAllocation() const {
+    return OffersPointOfEntryAllocation() && shell_ && shell_->HasPointOfEntryWindow();
+  }
+  // Appends one line per share (account, amount) to the request's lines, in order, without
+  // the remainder filling of a typed line; the transaction becomes modified.
+  void AppendPointOfEntryLines(const PointOfEntryRequest& request,
+                               const std::vector<std::pair<int64_t, Money>>& shares);
   void ShowInfo(std::string_view message) { GetPrompts().Information(message); }
   void DisableUpdates() { UpdatesEnabled = false; }
   void EnableUpdates() { UpdatesEnabled = true; }

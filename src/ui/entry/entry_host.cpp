@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QObject>
 
+#include "ui/entry/point_of_entry_window.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/to_do_commands.h"
 
@@ -26,6 +27,13 @@ class MainWindowEntryHost : public QObject, public EntryFormHost {
   }
   bool CanAddToDo() const override { return window_.Services().CompanyOpen(); }
   void AddToDo() override { AddToDoItem(window_); }
+  // "Cost &Allocations" of the entry screens: the selection form, modal over the window.
+  bool HasPointOfEntryWindow() const override { return window_.Services().CompanyOpen(); }
+  void OpenPointOfEntryWindow(const journal::PointOfEntryRequest& request) override {
+    QWidget* over = QApplication::activeWindow() ? QApplication::activeWindow() : &window_;
+    TfrmPreCostAllocations form(window_.Services(), request, over);
+    form.exec();
+  }
 
  private:
   TfrmMirabookMain& window_;

@@ -28,6 +28,8 @@ void Register1099Command(CommandRegistry& registry);
 void RegisterFundAuditCommands(CommandRegistry& registry);
 void RegisterGlActivityCommand(CommandRegistry& registry);
 void RegisterJournalReportCommands(CommandRegistry& registry);
+void RegisterBudgetCommands(CommandRegistry& registry);
+void RegisterPointOfEntryCommand(CommandRegistry& registry);
 
 void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFrameCommands(registry);
@@ -54,6 +56,8 @@ void RegisterProgramCommands(CommandRegistry& registry) {
   RegisterFundAuditCommands(registry);
   RegisterGlActivityCommand(registry);
   RegisterJournalReportCommands(registry);
+  RegisterBudgetCommands(registry);
+  RegisterPointOfEntryCommand(registry);
 }
 
 }  // namespace mb::ui
