@@ -19,6 +19,8 @@ TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent), browser_(new QTextBrowser
   setWindowFlag(Qt::Window);
   browser_->setObjectName(QStringLiteral("txtHelp"));
   browser_->setOpenExternalLinks(false);
+  // The guide's pictures travel with it ("images/..." next to the guide).
+  browser_->setSearchPaths({QStringLiteral(":/help")});
   browser_->setMarkdown(GuideText());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
