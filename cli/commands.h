@@ -24,7 +24,6 @@ void RegisterStatementCommands(CommandTable& table);
 void RegisterReportSetCommands(CommandTable& table);
 void RegisterCheckCommands(CommandTable& table);
 void RegisterReconcileCommands(CommandTable& table);
-void RegisterCheckCommands(CommandTable& table);
 void RegisterPrintCheckCommands(CommandTable& table);
 void Register1099Commands(CommandTable& table);
 void RegisterFundAuditCommands(CommandTable& table);
@@ -59,7 +58,6 @@ inline void RegisterAllCommands(CommandTable& table) {
   RegisterReportSetCommands(table);
   RegisterCheckCommands(table);
   RegisterReconcileCommands(table);
-  RegisterCheckCommands(table);
   RegisterPrintCheckCommands(table);
   Register1099Commands(table);
   RegisterFundAuditCommands(table);

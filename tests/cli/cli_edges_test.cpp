@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "store/database.h"
@@ -303,6 +304,25 @@ TEST(CliEdges, HelpColumnsLineUp) {
     EXPECT_EQ(start, column) << line;
   }
   EXPECT_GT(options, 10);
+}
+
+// Each command is listed once: a group registered twice would shadow its later twin.
+TEST(CliEdges, EveryCommandListedOnce) {
+  CliRunner cli;
+  const CliResult r = cli.Run({"--help"});
+  ASSERT_EQ(r.exitCode, 0);
+  std::istringstream lines(r.out);
+  std::string line;
+  std::set<std::string> seen;
+  int commands = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind("  ", 0) != 0 || line.rfind("  --", 0) == 0) continue;
+    const size_t gap = line.find("  ", 2);
+    if (gap == std::string::npos) continue;
+    ++commands;
+    EXPECT_TRUE(seen.insert(line.substr(2, gap - 2)).second) << "listed twice: " << line;
+  }
+  EXPECT_GT(commands, 50);
 }
 
 }  // namespace
