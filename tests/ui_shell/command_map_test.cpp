@@ -410,8 +410,7 @@ TEST_F(UtilityLaunch, DataUtilitiesIsDisabledWithoutItsProgram) {
   EXPECT_TRUE(w.CommandAction("Backup1")->isEnabled());
 }
 
-// Every command of the map, by caption. Those other screens bring are listed as pending
-// until they are registered.
+// Every command of the map, by caption.
 TEST(CommandMapCatalog, CommandsOfTheMapAreAllThere) {
   ui::CommandRegistry registry;
   ui::RegisterProgramCommands(registry);
@@ -470,30 +469,8 @@ TEST(CommandMapCatalog, CommandsOfTheMapAreAllThere) {
                              "AR &Billing",
                              "AR &Detail By Selected Client",
                              "AR &Subsidiary"};
-  // Screens being added by their own modules.
-  const std::set<std::string> pending = {"&Budgets",
-                                         "Client &Detail List",
-                                         "Client &Summary List",
-                                         "Vendor D&etail List",
-                                         "Vendor S&ummary List",
-                                         "&Point of Entry Setup",
-                                         "&Allocation Worksheet",
-                                         "&Reports",
-                                         "Allocated Budgets",
-                                         "Cash &Disbursements Journal",
-                                         "Cash &Receipts Journal",
-                                         "&General Journal",
-                                         "&Vendor Invoices Journal",
-                                         "Revenue &Journal",
-                                         "New Budget Reports",
-                                         "&Budget Reports",
-                                         "AP &Aging",
-                                         "AP &Detail By Selected Vendor",
-                                         "AP &Subsidiary",
-                                         "AR &Aging",
-                                         "AR &Billing",
-                                         "AR &Detail By Selected Client",
-                                         "AR &Subsidiary"};
+  // Not registered yet: the allocated budgets screen is still being added by its module.
+  const std::set<std::string> pending = {"Allocated Budgets"};
   for (const char* caption : all) {
     bool found = false;
     for (const auto& d : registry.Map().All()) found = found || d.caption == caption;
