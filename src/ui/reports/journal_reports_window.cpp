@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/preconditions.h"
 #include "ui/reports/report_preview.h"
 #include "ui/shell/command_registry.h"
 #include "ui/shell/main_window.h"
@@ -270,6 +271,14 @@ void RegisterJournalReportCommands(CommandRegistry& r) {
            .task = reports::JournalKindTitle(kind)},
           [kind](TfrmMirabookMain& w) {
             if (!w.Services().CompanyOpen()) return;
+            // The bills' and the invoices' journals need their tables.
+            constexpr std::string_view kNoActivity = "There is no activity to report";
+            if (kind == reports::JournalKind::VendorInvoices &&
+                !shell::RequireTable(w.Services(), "BillInfo_V1", kNoActivity))
+              return;
+            if (kind == reports::JournalKind::Revenue &&
+                !shell::RequireTable(w.Services(), "RevenueInfo", kNoActivity))
+              return;
             OpenInMainWindow(w, kind);
           });
   }

@@ -270,7 +270,10 @@ QString TfrmMirabookMain::ActionPanelText() const { return actionPanel_->text();
 
 QMdiSubWindow* TfrmMirabookMain::FindChild(const QString& key) const {
   auto it = children_.find(key);
-  return it == children_.end() ? nullptr : it->second.data();
+  if (it == children_.end()) return nullptr;
+  // A closed child waits for its deferred delete outside the workspace: it is gone already.
+  QMdiSubWindow* sub = it->second.data();
+  return sub && mdi_->subWindowList().contains(sub) ? sub : nullptr;
 }
 
 QMdiSubWindow* TfrmMirabookMain::OpenChild(const QString& key,
