@@ -167,7 +167,8 @@ void TNewAccumulators::Add(const TNewAccumulatorController& registry, std::strin
 }
 
 void TNewAccumulators::Reset() {
-  for (auto& a : items_) a.amount = a.copyOfAmount = a.allocatedOut = a.allocatedOutBeforeStep = Money();
+  for (auto& a : items_)
+    a.amount = a.copyOfAmount = a.allocatedOut = a.allocatedOutBeforeStep = Money();
 }
 
 void TNewAccumulators::ResetEnabled(const TNewAccumulatorController& registry) {
