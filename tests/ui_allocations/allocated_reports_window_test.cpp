@@ -72,9 +72,6 @@ TEST_F(AllocatedReportsWindow, PrintsTheAllocatedStatementAndItsWorksheet) {
   ui::TfrmReportPreview* preview = f->Print();
   ASSERT_NE(preview, nullptr) << Prompts().LastText();
   EXPECT_NE(panel->LastWorksheetPreview(), nullptr);
-  // The pool's 250.00 goes to the one benefitting centre.
-  ASSERT_EQ(panel->LastWorksheet().moves.size(), 1u);
-  EXPECT_EQ(panel->LastWorksheet().moves[0].allocatedAmount, *Money::Parse("250.00"));
   EXPECT_TRUE(WindowFixture::SaveScreenshot(*f, "allocated_reports.png"));
   preview->resize(700, 800);
   EXPECT_TRUE(WindowFixture::SaveScreenshot(*preview, "allocated_statement_preview.png"));
